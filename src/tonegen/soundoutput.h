@@ -7,33 +7,52 @@
 
 // The process's sound output: plays complete in-memory WAVE images one at a time, stops
 // them, and applies a left/right level word to what it plays (without touching the system
-// mixer). One stream stays open between plays, fed by a thread of its own, so that images
-// played one after another follow each other without a gap. Without a sound server the
-// output is silent but keeps the same timing.
+// mixer). One stream stays open between plays, fed by a thread of its own that keeps a few
+// hundred milliseconds queued, so that a busy machine cannot starve it and images played one
+// after another follow each other without a gap. Without a sound server the output is silent
+// but keeps the same timing.
 class SoundOutput
 {
 public:
     enum class Mode { Synchronous, Asynchronous, Looped };
 
+    struct Statistics
+    {
+        int underruns = 0;      // times the sound server found the stream empty mid-sound
+        double worstLagMs = 0;  // the latest that a heard action ran after its sound began
+    };
+
     static SoundOutput& instance();
 
-    // Cuts off whatever sounds and starts the image. A synchronous play returns a little
-    // before its end is heard, as the stream measures its own delay, so that the next image
-    // follows without a gap; the others return at once.
+    // Cuts off whatever sounds and is not yet handed back to its caller, and starts the image.
+    // A synchronous play queues its image right after the synchronous play before it and
+    // returns well before its end is heard, so that the caller's next image joins on without
+    // a gap; the sound it returns on is heard out whole. The others return at once.
     void play(QByteArrayView waveImage, Mode mode);
     // Sounds ms milliseconds of silence synchronously, in the stream's own time, so that a
     // pause between images lasts exactly as long as it should; returns as a play does.
     void playSilence(int ms);
     // The next play (or silence) of the calling thread runs action on that thread as its first
     // sound is heard, so that what is shown of it appears with it although the play itself
-    // is handed over well ahead; a play that is cut off first, has nothing to sound or is not
-    // synchronous runs it at once.
+    // is handed over well ahead; the action runs within the calling thread's later plays or
+    // drain() when the play returns first. A play that is cut off before it is heard drops
+    // it; one that has nothing to sound or is not synchronous runs it at once.
     void setHeardAction(std::function<void()> action);
     // An action that no play has taken, for the caller to run itself.
     std::function<void()> takeHeardAction();
-    // Silences at once; harmless when nothing sounds.
+    // While a synchronous play waits for the sound queued before it to end, action runs on
+    // the calling thread every few milliseconds until shortly before the play's own sound is
+    // heard; a stop() made there drops the waiting play unheard. An empty one for none.
+    void setBetweenSounds(std::function<void()> action);
+    // Silences what is not yet handed back to its caller: an asynchronous or looped image at
+    // once, a synchronous image queued but not yet heard before it is heard. Harmless when
+    // nothing sounds.
     void stop();
-    // Waits until everything handed to the stream has been heard.
+    // Lets the synchronous image heard now end and drops every one queued after it, and
+    // silences asynchronous and looped images at once: what a Stop of the sequencer asks.
+    void dropQueued();
+    // Waits until everything handed to the stream has been heard, running the heard actions
+    // still due.
     void drain();
 
     // Low half left, high half right, each 0 (silent) to 65535 (full).
@@ -45,6 +64,7 @@ public:
     // Runs handler on the output's own thread whenever the sound server goes away while
     // something plays (the output goes on silently in its time); an empty one for none.
     void setLossHandler(std::function<void()> handler);
+    Statistics statistics();
 
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
