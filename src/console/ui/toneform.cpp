@@ -135,6 +135,30 @@ public:
 
 }  // namespace
 
+// A pass as the window plays it: while a tone is handed over ahead of its time, the window
+// handles its input, so that a Stop pressed near the end of a tone drops the next one before it
+// is heard; the pass ends once its sound has been heard out.
+class TToneFrm::PassScope
+{
+public:
+    explicit PassScope(TToneFrm& form) : form_(form)
+    {
+        form_.passRunning_ = true;
+        SoundOutput::instance().setBetweenSounds([this] { form_.CheckStop(); });
+    }
+    ~PassScope()
+    {
+        SoundOutput::instance().drain();
+        SoundOutput::instance().setBetweenSounds({});
+        form_.passRunning_ = false;
+    }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+
+private:
+    TToneFrm& form_;
+};
+
 // A pass of the digit string as the window plays it: the sounding character selected in the
 // numerology field, the window handling its input between characters.
 class TToneFrm::PassPlayer final : public sequence::Player
@@ -143,13 +167,14 @@ public:
     explicit PassPlayer(TToneFrm& form) : form_(form) {}
 
     // The character is selected as its sound is heard: the play that follows hands its tone
-    // over well before, and holds the event loop until shortly before the tone ends.
+    // over well before it, and holds the event loop until shortly before the tone ends.
     void show(qsizetype index) override
     {
-        SoundOutput::instance().setHeardAction([this, index] {
-            form_.ui->NumbBx->setFocus();
-            form_.ui->NumbBx->setSelection(int(index), 1);
-            form_.ui->NumbBx->repaint();
+        // The action may run after the pass, as its last tones are heard.
+        SoundOutput::instance().setHeardAction([form = &form_, index] {
+            form->ui->NumbBx->setFocus();
+            form->ui->NumbBx->setSelection(int(index), 1);
+            form->ui->NumbBx->repaint();
         });
     }
     void playSlot(int slot) override
@@ -482,6 +507,8 @@ void TToneFrm::StopBtnClick()
     Timer2->stop();
     for (TToneGen* generator : generators_)
         generator->Stop();
+    // A pass hands its next tone over before the one heard ends: that one goes too.
+    SoundOutput::instance().dropQueued();
 }
 
 // A press while a pass runs is ignored; the running pass goes on.
@@ -504,7 +531,17 @@ void TToneFrm::PlayAllBtnClick()
 void TToneFrm::Timer1Timer()
 {
     Timer1->stop();
-    passRunning_ = true;
+    bool completed = false;
+    {
+        const PassScope pass(*this);
+        completed = playDigits();
+    }
+    if (completed && ui->LoopBx->isChecked())
+        Timer1->start();
+}
+
+bool TToneFrm::playDigits()
+{
     pauseMs_ = slotsound::milliseconds(ui->NTime->number().value_or(0));
     {
         const WaitCursor busy;
@@ -518,26 +555,22 @@ void TToneFrm::Timer1Timer()
     toneFlags_.fill(false);
 
     PassPlayer player(*this);
-    const bool completed = sequence::runPass(ui->NumbBx->text(), player);
-    passRunning_ = false;
-    if (completed && ui->LoopBx->isChecked())
-        Timer1->start();
+    return sequence::runPass(ui->NumbBx->text(), player);
 }
 
 void TToneFrm::Timer2Timer()
 {
     Timer2->stop();
-    passRunning_ = true;
-    for (int i = 0; i < kSlotCount; ++i) {
-        slotFields_[i]->setFocus();
-        GetTone(i);
-        if (CheckStop()) {
-            passRunning_ = false;
-            return;
+    {
+        const PassScope pass(*this);
+        for (int i = 0; i < kSlotCount; ++i) {
+            slotFields_[i]->setFocus();
+            GetTone(i);
+            if (CheckStop())
+                return;
+            BitBtnClick(i);
         }
-        BitBtnClick(i);
     }
-    passRunning_ = false;
     if (ui->LoopBx->isChecked())
         Timer2->start();
 }
@@ -898,6 +931,8 @@ void TToneFrm::closeEvent(QCloseEvent* event)
     stopRequest_ = true;
     Timer1->stop();
     Timer2->stop();
+    // A running pass ends with the tone heard: the one handed over after it is not heard.
+    SoundOutput::instance().dropQueued();
     hide();
     // One close in four asks for a donation before the program ends.
     if (donateForm_ && UiServices::instance().randomDraw(4) == 3)

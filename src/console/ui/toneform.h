@@ -107,6 +107,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class PassScope;
     class PassPlayer;
 
     void setUpControls();
@@ -124,6 +125,8 @@ private:
     void prepareSlot(int slot);
     bool CheckStop();
     void DelayMs(int ms);
+    // One pass of the digit string; true when it ran to its end.
+    bool playDigits();
 
     void applyDefaults(const ConsoleSettings& settings);
     // Applies the lines of a settings file through the controls; false, having said why,
