@@ -10,6 +10,8 @@
 #include "tonegen/tonegen.h"
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <variant>
@@ -87,6 +89,15 @@ struct PassOptions
     }
 };
 
+// An interrupt (Ctrl+C) is the console's Stop: the tone heard goes on to its end, nothing
+// after it sounds, and the command ends, as interrupted.
+std::atomic<bool> interrupted{false};
+
+void interrupt(int)
+{
+    interrupted.store(true);
+}
+
 // Plays a pass through the sound output, as the console does, printing each digit as it
 // starts.
 class Performer final : public sequence::Player
@@ -116,7 +127,7 @@ public:
             print();
     }
     void pause() override { SoundOutput::instance().playSilence(pauseMs_); }
-    bool stopRequested() override { return false; }
+    bool stopRequested() override { return interrupted.load(); }
 
 private:
     int pauseMs_;
@@ -165,7 +176,13 @@ int runPlay(const QStringList& arguments)
     const QCommandLineOption loop(
         QStringLiteral("loop"),
         QStringLiteral("Repeat the pass, 500 ms apart, until interrupted."));
-    parser.addOption(loop);
+    const QCommandLineOption stats(
+        QStringLiteral("stats"),
+        QStringLiteral("At the end, also after an interrupt, print \"passes N underruns N "
+                       "worst-lag-ms X\" on standard error: the passes played whole, the "
+                       "underruns the sound server reported, and the longest a digit was printed "
+                       "after its tone was heard."));
+    parser.addOptions({loop, stats});
     if (const auto done = parseCommand(parser, arguments))
         return *done;
     const std::variant<Pass, int> pass = inputs.read(parser, QStringLiteral("play"));
@@ -175,13 +192,36 @@ int runPlay(const QStringList& arguments)
     if (!SoundOutput::instance().hasDevice())
         return fail(IoFailure, QStringLiteral("play: no sound device found"));
 
+    // A second interrupt ends the command at once.
+    struct sigaction action = {};
+    action.sa_handler = interrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    SoundOutput& output = SoundOutput::instance();
+    // What is handed over ahead of its time is dropped again when an interrupt comes first.
+    output.setBetweenSounds([&output] {
+        if (interrupted.load())
+            output.dropQueued();
+    });
+
     Performer performer(ready.settings);
+    int passes = 0;
     do {
-        sequence::runPass(ready.digits, performer);
-        if (parser.isSet(loop))
-            SoundOutput::instance().playSilence(500);
-    } while (parser.isSet(loop));
-    SoundOutput::instance().drain();
+        if (sequence::runPass(ready.digits, performer))
+            ++passes;
+        if (parser.isSet(loop) && !interrupted.load())
+            output.playSilence(500);
+    } while (parser.isSet(loop) && !interrupted.load());
+    output.drain();
+    output.setBetweenSounds({});
+    if (parser.isSet(stats)) {
+        const SoundOutput::Statistics heard = output.statistics();
+        std::fprintf(stderr, "passes %d underruns %d worst-lag-ms %.1f\n", passes, heard.underruns,
+                     heard.worstLagMs);
+    }
+    if (interrupted.load())
+        std::raise(SIGINT);  // the handler is gone: the command ends as interrupted
     return Success;
 }
 
