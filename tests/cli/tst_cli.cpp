@@ -6,7 +6,8 @@
 #include "numerology/numerologyreport.h"
 #include "report/rtf.h"
 #include "support/documents.h"
-#include "support/nullsinkrecorder.h"
+#include "support/passcomparison.h"
+#include "support/sinkrecorder.h"
 #include "tonegen/tonegen.h"
 
 #include <QElapsedTimer>
@@ -286,7 +287,7 @@ void TestCli::playWithoutDevice()
 
 void TestCli::playPrintsEachDigit()
 {
-    if (qEnvironmentVariableIsEmpty("SONARITH_TEST_SINK"))
+    if (SinkRecorder::sink().isEmpty())
         QSKIP("no test sink to play into");
     QProcess cli;
     cli.start(QStringLiteral(SONARITH_CLI),
@@ -297,57 +298,68 @@ void TestCli::playPrintsEachDigit()
 }
 
 // Each digit is printed as its tone is heard, and the program ends as its sound does: the
-// lines are timed as they arrive and set against the recording of the sink.
+// lines are timed as they arrive and set against the recording of the sink, which holds the
+// pass exactly as `render` writes it.
 void TestCli::playPrintsEachDigitAsItSounds()
 {
-    if (NullSinkRecorder::sink().isEmpty())
+    if (SinkRecorder::sink().isEmpty())
         QSKIP("no test sink to play into");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString flat = dir.filePath(QStringLiteral("flat.tns"));
     QVERIFY(writeFlatSettings(flat));
+    const QString rendered = dir.filePath(QStringLiteral("pass.wav"));
+    QProcess render;
+    render.start(QStringLiteral(SONARITH_CLI),
+                 {QStringLiteral("render"), QStringLiteral("--settings"), flat,
+                  QStringLiteral("--digits"), QStringLiteral("4197"), QStringLiteral("-o"),
+                  rendered});
+    QVERIFY(render.waitForFinished(10000));
+    QCOMPARE(render.exitCode(), 0);
+    QFile renderedFile(rendered);
+    QVERIFY(renderedFile.open(QIODevice::ReadOnly));
+    const QByteArray pass = renderedFile.readAll();
 
-    NullSinkRecorder recorder;
-    QString error;
-    QVERIFY2(recorder.start(&error), qPrintable(error));
-    QProcess cli;
-    cli.start(QStringLiteral(SONARITH_CLI),
-              {QStringLiteral("play"), QStringLiteral("--settings"), flat,
-               QStringLiteral("--digits"), QStringLiteral("4197")});
+    SinkRecorder recorder;
     QList<std::pair<double, QByteArray>> printed;
     double exitedAt = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (exitedAt == 0 && waited.elapsed() < 10000) {
-        const bool more = cli.waitForReadyRead(5);
-        const double at = NullSinkRecorder::clock();
-        while (cli.canReadLine())
-            printed.append({at, cli.readLine().trimmed()});
-        if (!more && cli.state() == QProcess::NotRunning)
-            exitedAt = at;
-    }
-    QThread::msleep(200);
-    const Recording heard = recorder.stop();
+    int exitCode = -1;
+    const Recording heard = measureSound(recorder, [&] {
+        printed.clear();
+        exitedAt = 0;
+        QProcess cli;
+        cli.start(QStringLiteral(SONARITH_CLI),
+                  {QStringLiteral("play"), QStringLiteral("--settings"), flat,
+                   QStringLiteral("--digits"), QStringLiteral("4197")});
+        QElapsedTimer waited;
+        waited.start();
+        while (exitedAt == 0 && waited.elapsed() < 10000) {
+            const bool more = cli.waitForReadyRead(5);
+            const double at = SinkRecorder::clock();
+            while (cli.canReadLine())
+                printed.append({at, cli.readLine().trimmed()});
+            if (!more && cli.state() == QProcess::NotRunning)
+                exitedAt = at;
+        }
+        exitCode = cli.exitCode();
+        QThread::msleep(200);
+    });
+    SONARITH_VERIFY_MEASURED(heard);
     QVERIFY2(exitedAt > 0, "play did not end");
-    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(exitCode, 0);
 
-    const qsizetype first = heard.firstSound();
-    const qsizetype last = heard.lastSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const QList<qsizetype> starts = heard.toneEdges(first, last);
-    QCOMPARE(starts.size(), 5);
+    const PassVerdict verdict = comparePass(heard, pass);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
     QCOMPARE(printed.size(), 4);
     const char digits[] = "4197";
     for (int k = 0; k < 4; ++k) {
         QCOMPARE(printed[k].second, QByteArray(1, digits[k]));
-        const double shownMs = (printed[k].first - heard.heardAt(starts[k])) * 1000;
+        const double toneAt = heard.heardAt(verdict.recordingFrame(k * verdict.imageFrames / 4));
+        const double shownMs = (printed[k].first - toneAt) * 1000;
         QVERIFY2(std::abs(shownMs) <= 30,
                  qPrintable(QStringLiteral("%1 printed %2 ms from its tone").arg(k).arg(shownMs)));
-        const qsizetype length = starts[k + 1] - starts[k];
-        QVERIFY2(std::abs(length - 48000) <= 480,
-                 qPrintable(QStringLiteral("tone %1 lasted %2 frames").arg(k).arg(length)));
     }
-    const double endedMs = (exitedAt - heard.heardAt(last)) * 1000;
+    const double endedMs = (exitedAt - heard.heardAt(verdict.end)) * 1000;
     QVERIFY2(endedMs <= 100,
              qPrintable(QStringLiteral("ended %1 ms after the sound").arg(endedMs)));
 }

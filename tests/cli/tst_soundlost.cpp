@@ -2,8 +2,8 @@
 #include "cli/flatsettings.h"
 #include "console/ui/toneform.h"
 #include "support/controls.h"
-#include "support/nullsinkrecorder.h"
 #include "support/recordinguiservices.h"
+#include "support/sinkrecorder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -32,10 +32,16 @@ private Q_SLOTS:
     void theProgramSaysOnceThatSoundWasLost();
 
 private:
-    // A sound server of this test's own with one null sink, reached through the socket path
-    // given in PULSE_SERVER, which stays the same when the server is started again.
+    struct LoopRun;
+
+    // A sound server of this test's own with one pipe sink, reached through the socket path
+    // given in PULSE_SERVER, which stays the same when the server is started again; so do the
+    // sink's FIFO (a killed server leaves it for the next) and the log, which each appends to.
     bool startServer(QString* error);
     void killServer();
+    // `play --loop` of 4197 while the server is killed and started again; false with the
+    // reason when that could not be done.
+    bool runLoopWithoutServer(LoopRun* run, QString* error);
 
     QTemporaryDir runtime_;
     QProcess server_;
@@ -53,25 +59,40 @@ struct Printed
 
 }  // namespace
 
+struct TestSoundLost::LoopRun
+{
+    QList<Printed> printed;
+    double restartedAt = 0;
+    // Until the server is killed, and from its return on.
+    Recording heardBefore;
+    Recording heardAfter;
+    QByteArray said;
+};
+
 void TestSoundLost::initTestCase()
 {
-    if (NullSinkRecorder::sink().isEmpty())
+    if (SinkRecorder::sink().isEmpty())
         QSKIP("the tests run without a sound server (the test command starts one)");
     QVERIFY(runtime_.isValid());
-    // This test's recorder and player use its own server only.
+    // This test's player uses its own server only.
     qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(runtime_.path()));
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(runtime_.filePath("native")));
-    qputenv("SONARITH_TEST_SINK", kSink);
     qunsetenv("PULSE_SINK");
 }
 
 bool TestSoundLost::startServer(QString* error)
 {
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.setStandardErrorFile(runtime_.filePath(QStringLiteral("server.log")),
+                                 QIODevice::Append);
     server_.start(QStringLiteral("pulseaudio"),
                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
-                   QStringLiteral("--use-pid-file=no"),
-                   QStringLiteral("--load=module-null-sink sink_name=") + QLatin1String(kSink),
+                   QStringLiteral("--use-pid-file=no"), QStringLiteral("-vvvv"),
+                   QStringLiteral("--log-time=1"), QStringLiteral("--log-target=stderr"),
+                   QStringLiteral("--load=module-pipe-sink sink_name=%1 file=%2 format=s16le "
+                                  "rate=96000 channels=2 use_system_clock_for_timing=yes")
+                       .arg(QLatin1String(kSink), runtime_.filePath(QStringLiteral("sink.fifo"))),
                    QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
                        runtime_.filePath(QStringLiteral("native"))});
     QElapsedTimer waited;
@@ -86,8 +107,8 @@ bool TestSoundLost::startServer(QString* error)
             return true;
         QThread::msleep(50);
     }
-    *error = QStringLiteral("the test's sound server did not start: ") +
-             QString::fromLocal8Bit(server_.readAllStandardError());
+    *error = QStringLiteral("the test's sound server did not start (see %1)")
+                 .arg(runtime_.filePath(QStringLiteral("server.log")));
     return false;
 }
 
@@ -97,59 +118,98 @@ void TestSoundLost::killServer()
     server_.waitForFinished();
 }
 
-void TestSoundLost::passesKeepTheirTimeWithoutTheServer()
+bool TestSoundLost::runLoopWithoutServer(LoopRun* run, QString* error)
 {
-    QString error;
-    QVERIFY2(startServer(&error), qPrintable(error));
+    *run = LoopRun();
+    if (!startServer(error))
+        return false;
     // A pass of 4197 lasts 2 s and the next starts 500 ms after it.
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QString flat = dir.filePath(QStringLiteral("flat.tns"));
-    QVERIFY(writeFlatSettings(flat));
+    if (!writeFlatSettings(flat)) {
+        *error = QStringLiteral("cannot write ") + flat;
+        return false;
+    }
 
-    auto before = std::make_unique<NullSinkRecorder>();
-    QVERIFY2(before->start(&error), qPrintable(error));
+    const QString fifo = runtime_.filePath(QStringLiteral("sink.fifo"));
+    const QString log = runtime_.filePath(QStringLiteral("server.log"));
+    SinkRecorder before(fifo, log);
+    SinkRecorder after(fifo, log);
+    if (!before.start(error))
+        return false;
     QProcess cli;
     cli.start(QStringLiteral(SONARITH_CLI),
               {QStringLiteral("play"), QStringLiteral("--settings"), flat,
                QStringLiteral("--digits"), QStringLiteral("4197"), QStringLiteral("--loop")});
-    QVERIFY(cli.waitForStarted());
+    if (!cli.waitForStarted()) {
+        *error = QStringLiteral("sonarith-cli did not start");
+        return false;
+    }
 
-    QList<Printed> printed;
     double killedAt = 0;
-    double restartedAt = 0;
-    NullSinkRecorder after;
     QElapsedTimer running;
     running.start();
     // The server goes in the second tone of the first pass and comes back in the second pass.
     while (running.elapsed() < 8000 && cli.state() == QProcess::Running) {
         cli.waitForReadyRead(5);
-        const double at = NullSinkRecorder::clock();
+        const double at = SinkRecorder::clock();
         while (cli.canReadLine()) {
             const QByteArray line = cli.readLine().trimmed();
-            printed.append({at, line.isEmpty() ? '?' : line.front()});
+            run->printed.append({at, line.isEmpty() ? '?' : line.front()});
         }
-        if (killedAt == 0 && !printed.isEmpty() && at - printed.first().at > 0.7) {
+        if (killedAt == 0 && !run->printed.isEmpty() && at - run->printed.first().at > 0.7) {
+            run->heardBefore = before.stop();
             killServer();
             killedAt = at;
         }
-        if (restartedAt == 0 && killedAt > 0 && at - killedAt > 2.0) {
-            restartedAt = at;
-            QVERIFY2(startServer(&error), qPrintable(error));
-            QVERIFY2(after.start(&error), qPrintable(error));
+        if (run->restartedAt == 0 && killedAt > 0 && at - killedAt > 2.0) {
+            run->restartedAt = at;
+            if (!startServer(error) || !after.start(error))
+                return false;
         }
     }
     ::kill(pid_t(cli.processId()), SIGINT);
-    QVERIFY(cli.waitForFinished(2000));
-    const Recording heardAfter = after.stop();
-    const Recording heardBefore = before->stop();
+    if (!cli.waitForFinished(2000)) {
+        *error = QStringLiteral("play did not end on SIGINT");
+        return false;
+    }
+    run->heardAfter = after.stop();
     killServer();
-    const QByteArray said = cli.readAllStandardError();
-    QVERIFY2(restartedAt > 0, "the server was not started again");
+    run->said = cli.readAllStandardError();
+    if (run->restartedAt == 0) {
+        *error = QStringLiteral("the server was not started again");
+        return false;
+    }
+    return true;
+}
+
+void TestSoundLost::passesKeepTheirTimeWithoutTheServer()
+{
+    LoopRun run;
+    QString error;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVERIFY2(runLoopWithoutServer(&run, &error), qPrintable(error));
+        QStringList faults;
+        for (const Recording* heard : {&run.heardBefore, &run.heardAfter}) {
+            if (!heard->measurementFault.isEmpty())
+                faults << heard->measurementFault;
+        }
+        error = faults.join(QStringLiteral("; "));
+        if (error.isEmpty())
+            break;
+        if (attempt == 0)
+            qWarning("measurement fault: %s, measuring again", qPrintable(error));
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("measurement fault: ") + error));
+    const QList<Printed>& printed = run.printed;
+    const double restartedAt = run.restartedAt;
+    const QByteArray& said = run.said;
+    const Recording& heardBefore = run.heardBefore;
+    const Recording& heardAfter = run.heardAfter;
 
     // Every digit in order, and in its time until the server is back: pass k's digit j at
-    // 2.5k + 0.5j s. (A null sink just started takes its first streams late, which a real
-    // device does not, so the time after the return is not judged.)
+    // 2.5k + 0.5j s. (A sink just started takes its first streams late, which a real device
+    // does not, so the time after the return is not judged.)
     const char digits[] = "4197";
     QVERIFY2(printed.size() >= 8, qPrintable(QString::number(printed.size())));
     for (qsizetype i = 0; i < printed.size(); ++i) {
@@ -166,7 +226,7 @@ void TestSoundLost::passesKeepTheirTimeWithoutTheServer()
     QCOMPARE(said.count("Sound output was lost"), 1);
     QCOMPARE(said.count("Sound output is back."), 1);
     QVERIFY2(!said.contains("No sound device"), said.constData());
-    // Heard before the server went, and again by the pass after its return (and the new null
+    // Heard before the server went, and again by the pass after its return (and the new
     // sink's first 2 s).
     QVERIFY(heardBefore.firstSound() >= 0);
     const qsizetype back = heardAfter.firstSound();

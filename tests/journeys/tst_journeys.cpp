@@ -14,9 +14,10 @@
 #include "shell/webaddresses.h"
 #include "support/controls.h"
 #include "support/documents.h"
-#include "support/nullsinkrecorder.h"
+#include "support/passcomparison.h"
 #include "support/printqueue.h"
 #include "support/recordinguiservices.h"
+#include "support/sinkrecorder.h"
 #include "support/textlinks.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -94,6 +96,20 @@ private Q_SLOTS:
     void exitEndsTheProgram();
 
 private:
+    // One pass of text as `sonarith-cli render` writes it with the built-in settings, which a
+    // console just started has; empty when the command failed.
+    static QByteArray rendered(const QString& text)
+    {
+        QTemporaryDir here;
+        const QString file = here.filePath(QStringLiteral("pass.wav"));
+        QProcess cli;
+        cli.start(QStringLiteral(SONARITH_CLI),
+                  {QStringLiteral("render"), text, QStringLiteral("-o"), file});
+        QFile wave(file);
+        if (!cli.waitForFinished(60000) || cli.exitCode() != 0 || !wave.open(QIODevice::ReadOnly))
+            return {};
+        return wave.readAll();
+    }
     // Names what the journey does next, for the report of a failure.
     void step(const char* what) { step_ = QString::fromLatin1(what); }
     // Whether the program ends with status 0, after "Donate" and "Exit" in the donation window
@@ -379,8 +395,8 @@ void TestJourneys::mathCalculatorReduces()
 
 void TestJourneys::playIsHeard()
 {
-    if (NullSinkRecorder::sink().isEmpty())
-        QSKIP("no null sink set up for the tests (the test command sets one up)");
+    if (SinkRecorder::sink().isEmpty())
+        QSKIP("no test sink set up for the tests (the test command sets one up)");
     TToneFrm console;
     step("type MARY and switch looping off");
     typeInto(main_, console, "DataBx", QStringLiteral("MARY"));
@@ -391,36 +407,26 @@ void TestJourneys::playIsHeard()
     clickOn(main_, console, "LoopBx");
 
     step("press Play and listen");
-    NullSinkRecorder recorder;
-    QString error;
-    QVERIFY2(recorder.start(&error), qPrintable(error));
-    clickOn(main_, console, "PlayBtn");
-    QTest::qWait(3500);
-    const Recording heard = recorder.stop();
+    SinkRecorder recorder;
+    const Recording heard = measureSound(recorder, [&] {
+        clickOn(main_, console, "PlayBtn");
+        QTest::qWait(3500);
+    });
+    SONARITH_VERIFY_MEASURED(heard);
 
-    step("judge what was heard");
-    const qsizetype first = heard.firstSound(300);
-    const qsizetype last = heard.lastSound(300);
-    QVERIFY2(first >= 0, "nothing was heard");
-    const double seconds = heard.seconds(last - first);
-    QVERIFY2(std::abs(seconds - 2.0) <= 0.1, qPrintable(QString::number(seconds)));
-    // The default slots 4, 1, 9 and 7, a half second each.
-    const double slotHz[] = {417, 174, 963, 741};
-    for (int k = 0; k < 4; ++k) {
-        const qsizetype middle = first + qsizetype(Recording::kRate * (0.5 * k + 0.25));
-        const double hz =
-            heard.frequency(middle - Recording::kRate / 10, middle + Recording::kRate / 10);
-        QVERIFY2(std::abs(hz - slotHz[k]) < slotHz[k] * 0.02,
-                 qPrintable(QStringLiteral("tone %1: %2 Hz").arg(k).arg(hz)));
-    }
+    step("compare what was heard with the command line's render of MARY");
+    const QByteArray pass = rendered(QStringLiteral("MARY"));
+    QVERIFY2(!pass.isEmpty(), "sonarith-cli render failed");
+    const PassVerdict verdict = comparePass(heard, pass);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
 }
 
 // Pictures of the numerology field taken while a pass sounds show the digit whose tone is
 // heard at that moment, and none before the first tone.
 void TestJourneys::theHighlightedDigitIsTheOneSounding()
 {
-    if (NullSinkRecorder::sink().isEmpty())
-        QSKIP("no null sink set up for the tests (the test command sets one up)");
+    if (SinkRecorder::sink().isEmpty())
+        QSKIP("no test sink set up for the tests (the test command sets one up)");
     TToneFrm console;
     step("type MARY and switch looping off");
     typeInto(main_, console, "DataBx", QStringLiteral("MARY"));
@@ -437,40 +443,48 @@ void TestJourneys::theHighlightedDigitIsTheOneSounding()
                       numbers->size());
 
     step("press Play and take pictures of the field while it sounds");
-    NullSinkRecorder recorder;
-    QString error;
-    QVERIFY2(recorder.start(&error), qPrintable(error));
-    clickOn(main_, console, "PlayBtn");
+    SinkRecorder recorder;
     QList<std::pair<double, int>> shown;  // when, and which look is closest (0: none)
-    const double end = NullSinkRecorder::clock() + 3.0;
-    while (NullSinkRecorder::clock() < end) {
-        const double before = NullSinkRecorder::clock();
-        const QImage picture =
-            QGuiApplication::primaryScreen()
-                ->grabWindow(0, field.x(), field.y(), field.width(), field.height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        const double at = (before + NullSinkRecorder::clock()) / 2;
-        shown.append({at, closestLook(picture, looks)});
-        QTest::qWait(40);
-    }
-    const Recording heard = recorder.stop();
+    const Recording heard = measureSound(recorder, [&] {
+        shown.clear();
+        clickOn(main_, console, "PlayBtn");
+        const double end = SinkRecorder::clock() + 3.0;
+        while (SinkRecorder::clock() < end) {
+            const double before = SinkRecorder::clock();
+            const QImage picture =
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(0, field.x(), field.y(), field.width(), field.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            const double at = (before + SinkRecorder::clock()) / 2;
+            shown.append({at, closestLook(picture, looks)});
+            QTest::qWait(40);
+        }
+    });
+    SONARITH_VERIFY_MEASURED(heard);
 
     step("compare the pictures with what was heard");
-    const qsizetype first = heard.firstSound(300);
-    QVERIFY2(first >= 0, "nothing was heard");
-    const double onset = heard.heardAt(first);
+    const QByteArray pass = rendered(QStringLiteral("MARY"));
+    QVERIFY2(!pass.isEmpty(), "sonarith-cli render failed");
+    const PassVerdict verdict = comparePass(heard, pass);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+    // When each of the four tones began to be heard, and when the pass ended.
+    QList<double> edges;
+    for (int k = 0; k < 4; ++k)
+        edges << heard.heardAt(verdict.recordingFrame(k * verdict.imageFrames / 4));
+    edges << heard.heardAt(verdict.end);
     int judged = 0;
     for (const auto& [at, look] : shown) {
-        const double intoPass = at - onset;
         // A picture within 40 ms of a change of tone may show either digit.
-        const double fromBoundary = intoPass - 0.5 * std::round(intoPass / 0.5);
-        if (std::abs(fromBoundary) < 0.04 || intoPass > 2.0)
+        const bool nearEdge = std::any_of(edges.begin(), edges.end(),
+                                          [at](double edge) { return std::abs(at - edge) < 0.04; });
+        if (nearEdge || at > edges.back())
             continue;
-        const int expected = intoPass < 0 ? 0 : 1 + int(intoPass / 0.5);
+        const int expected = int(std::count_if(edges.begin(), edges.end() - 1,
+                                               [at](double edge) { return edge <= at; }));
         QVERIFY2(look == expected, qPrintable(QStringLiteral("%1 ms into the pass the field shows "
                                                              "look %2 instead of %3")
-                                                  .arg(qRound(intoPass * 1000))
+                                                  .arg(qRound((at - edges.first()) * 1000))
                                                   .arg(look)
                                                   .arg(expected)));
         ++judged;

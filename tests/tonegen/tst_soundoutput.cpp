@@ -1,4 +1,5 @@
-#include "support/nullsinkrecorder.h"
+#include "support/passcomparison.h"
+#include "support/sinkrecorder.h"
 #include "tonegen/soundoutput.h"
 #include "tonegen/tonegen.h"
 
@@ -6,7 +7,8 @@
 #include <QTest>
 #include <thread>
 
-// Plays through the real sound output into the null sink and checks what was heard.
+// Plays through the real sound output into the test sink and compares what was heard, sample
+// for sample, with the images played.
 class TestSoundOutput : public QObject
 {
     Q_OBJECT
@@ -27,15 +29,16 @@ private Q_SLOTS:
 
 private:
     QByteArray tone(int hz, int ms);
+    static ExpectedSound expected(const QByteArray& image);
     Recording record(const std::function<void()>& play, int tailMs = 150);
 
-    NullSinkRecorder recorder_;
+    SinkRecorder recorder_;
 };
 
 void TestSoundOutput::initTestCase()
 {
-    if (NullSinkRecorder::sink().isEmpty())
-        QSKIP("no null sink set up for the tests (the test command sets one up)");
+    if (SinkRecorder::sink().isEmpty())
+        QSKIP("no test sink set up for the tests (the test command sets one up)");
     QVERIFY2(SoundOutput::instance().hasDevice(), "the test sink's sound server did not answer");
 }
 
@@ -60,14 +63,21 @@ QByteArray TestSoundOutput::tone(int hz, int ms)
     return generator.GetDataBuffer().toByteArray();
 }
 
-Recording TestSoundOutput::record(const std::function<void()>& play, int tailMs)
+ExpectedSound TestSoundOutput::expected(const QByteArray& image)
 {
     QString error;
-    if (!recorder_.start(&error))
+    const std::optional<ExpectedSound> sound = ExpectedSound::fromWave(image, &error);
+    if (!sound)
         qFatal("%s", qPrintable(error));
-    play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(tailMs));
-    return recorder_.stop();
+    return *sound;
+}
+
+Recording TestSoundOutput::record(const std::function<void()>& play, int tailMs)
+{
+    return measureSound(recorder_, [&] {
+        play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(tailMs));
+    });
 }
 
 void TestSoundOutput::synchronousToneSoundsItsLength()
@@ -80,13 +90,9 @@ void TestSoundOutput::synchronousToneSoundsItsLength()
         SoundOutput::instance().play(image, SoundOutput::Mode::Synchronous);
         blockedMs = blocked.elapsed();
     });
-    const qsizetype first = heard.firstSound();
-    const qsizetype last = heard.lastSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const double seconds = heard.seconds(last - first);
-    QVERIFY2(seconds > 0.95 && seconds < 1.05, qPrintable(QString::number(seconds)));
-    const double hz = heard.frequency(first, last);
-    QVERIFY2(hz > 438 && hz < 442, qPrintable(QString::number(hz)));
+    SONARITH_VERIFY_MEASURED(heard);
+    const PassVerdict verdict = comparePass(heard, image);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
     // The caller is held while the tone sounds.
     QVERIFY2(blockedMs > 900, qPrintable(QString::number(blockedMs)));
 }
@@ -99,12 +105,12 @@ void TestSoundOutput::loopedImageRepeats()
         std::this_thread::sleep_for(std::chrono::milliseconds(450));
         SoundOutput::instance().stop();
     });
-    const qsizetype first = heard.firstSound();
-    const qsizetype last = heard.lastSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const double seconds = heard.seconds(last - first);
+    SONARITH_VERIFY_MEASURED(heard);
+    // The image again and again without a break, until the stop silences it.
+    const PassVerdict verdict = comparePass(heard, expected(image).repeated(10));
+    QVERIFY2(verdict.faithful() && verdict.silencedAfter, qPrintable(verdict.describe()));
+    const double seconds = heard.seconds(verdict.heardFrames);
     QVERIFY2(seconds > 0.35 && seconds < 0.55, qPrintable(QString::number(seconds)));
-    QCOMPARE(heard.longestQuietRun(first, last) < 192, true);
 }
 
 void TestSoundOutput::stopSilencesAtOnce()
@@ -121,10 +127,10 @@ void TestSoundOutput::stopSilencesAtOnce()
             SoundOutput::instance().stop();
         },
         400);
-    const qsizetype first = heard.firstSound();
-    const qsizetype last = heard.lastSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const double heardMs = heard.seconds(last - first) * 1000;
+    SONARITH_VERIFY_MEASURED(heard);
+    const PassVerdict verdict = comparePass(heard, image);
+    QVERIFY2(verdict.faithful() && verdict.silencedAfter, qPrintable(verdict.describe()));
+    const double heardMs = heard.seconds(verdict.heardFrames) * 1000;
     QVERIFY2(
         heardMs <= double(stoppedAfter) + 50,
         qPrintable(
@@ -142,18 +148,11 @@ void TestSoundOutput::synchronousPlaysFollowWithoutGap()
         stopper.Stop();
         SoundOutput::instance().play(high, SoundOutput::Mode::Synchronous);
     });
-    const qsizetype first = heard.firstSound();
-    const qsizetype last = heard.lastSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const double seconds = heard.seconds(last - first);
-    QVERIFY2(seconds > 0.48 && seconds < 0.52, qPrintable(QString::number(seconds)));
-    const qsizetype gap = heard.longestQuietRun(first, last);
-    QVERIFY2(gap < 192, qPrintable(QStringLiteral("silent for %1 frames").arg(gap)));
-    const qsizetype middle = first + 24000;
-    const double lowHz = heard.frequency(first, middle - 960);
-    const double highHz = heard.frequency(middle + 960, last);
-    QVERIFY2(std::abs(lowHz - 440) < 3 && std::abs(highHz - 660) < 3,
-             qPrintable(QStringLiteral("%1 Hz then %2 Hz").arg(lowHz).arg(highHz)));
+    SONARITH_VERIFY_MEASURED(heard);
+    ExpectedSound both = expected(low);
+    both.append(expected(high));
+    const PassVerdict verdict = comparePass(heard, both);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
 }
 
 void TestSoundOutput::playAfterAPauseIsHeardAtOnce_data()
@@ -178,17 +177,15 @@ void TestSoundOutput::playAfterAPauseIsHeardAtOnce()
         [&] {
             SoundOutput::instance().drain();
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-            requestedAt = NullSinkRecorder::clock();
+            requestedAt = SinkRecorder::clock();
             SoundOutput::instance().play(image, mode);
         },
         350);
-    const qsizetype first = heard.firstSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const double delayMs = (heard.heardAt(first) - requestedAt) * 1000;
+    SONARITH_VERIFY_MEASURED(heard);
+    const PassVerdict verdict = comparePass(heard, image);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+    const double delayMs = (heard.heardAt(verdict.start) - requestedAt) * 1000;
     QVERIFY2(delayMs <= 100, qPrintable(QStringLiteral("heard after %1 ms").arg(delayMs)));
-    const qsizetype length = heard.lastSound() - first;
-    QVERIFY2(std::abs(length - 19200) <= 192,
-             qPrintable(QStringLiteral("heard %1 frames").arg(length)));
 }
 
 void TestSoundOutput::levelsApplyPerChannel()
@@ -197,14 +194,17 @@ void TestSoundOutput::levelsApplyPerChannel()
     SoundOutput::instance().setVolume(0x0000ffffu);  // left full, right silent
     const Recording heard =
         record([&] { SoundOutput::instance().play(image, SoundOutput::Mode::Synchronous); });
-    QVERIFY(heard.peak(heard.left) > 30000);
-    // The sound server's resampling may leave a trace of earlier sound, far below hearing.
-    QVERIFY2(heard.peak(heard.right) < 64, qPrintable(QString::number(heard.peak(heard.right))));
+    SONARITH_VERIFY_MEASURED(heard);
+    ExpectedSound leftOnly = expected(image);
+    std::fill(leftOnly.right.begin(), leftOnly.right.end(), std::int16_t(0));
+    const PassVerdict verdict = comparePass(heard, leftOnly);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
 
     SoundOutput::instance().setVolume(0x7fff7fffu);
     QCOMPARE(SoundOutput::instance().volume(), 0x7fff7fffu);
     const Recording half =
         record([&] { SoundOutput::instance().play(image, SoundOutput::Mode::Synchronous); });
+    SONARITH_VERIFY_MEASURED(half);
     QVERIFY(std::abs(half.peak(half.left) - 16383) < 100);
     QVERIFY(std::abs(half.peak(half.right) - 16383) < 100);
 }

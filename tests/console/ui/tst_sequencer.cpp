@@ -1,15 +1,19 @@
+#include "console/render.h"
+#include "console/tonesettings.h"
 #include "console/ui/toneform.h"
-#include "controls/numericedit.h"
 #include "support/controls.h"
-#include "support/nullsinkrecorder.h"
+#include "support/passcomparison.h"
 #include "support/recordinguiservices.h"
+#include "support/sinkrecorder.h"
 #include "tonegen/soundoutput.h"
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -20,7 +24,7 @@ class SelectionPaints : public QObject
 public:
     explicit SelectionPaints(QLineEdit* field) : field_(field) { field_->installEventFilter(this); }
 
-    // Each selected character painted, with the time it was painted on NullSinkRecorder::clock().
+    // Each selected character painted, with the time it was painted on SinkRecorder::clock().
     QList<std::pair<double, int>> shown;
 
 protected:
@@ -29,7 +33,7 @@ protected:
         if (watched == field_ && event->type() == QEvent::Paint) {
             const int selected = field_->selectionStart();
             if (selected >= 0 && (shown.isEmpty() || shown.back().second != selected))
-                shown.append({NullSinkRecorder::clock(), selected});
+                shown.append({SinkRecorder::clock(), selected});
         }
         return false;
     }
@@ -38,7 +42,8 @@ private:
     QLineEdit* field_;
 };
 
-// The console's passes, heard through the real sound output in the test sink.
+// The console's passes, heard through the real sound output in the test sink and compared
+// sample for sample with the pass as "Export Sound" renders it.
 class TestSequencer : public QObject
 {
     Q_OBJECT
@@ -63,18 +68,19 @@ private:
         return findControl<T>(*form, name);
     }
     void prepare(const char* digits, const char* seconds, bool loop);
-    void setDistinctPitches();
+    // One pass of the numerology field rendered from the settings "Save" writes.
+    QByteArray renderedPass() const;
     Recording record(int ms, const std::function<void()>& start);
 
     RecordingUiServices services;
-    NullSinkRecorder recorder;
+    SinkRecorder recorder;
     std::unique_ptr<TToneFrm> form;
 };
 
 void TestSequencer::initTestCase()
 {
-    if (NullSinkRecorder::sink().isEmpty())
-        QSKIP("no null sink set up for the tests (the test command sets one up)");
+    if (SinkRecorder::sink().isEmpty())
+        QSKIP("no test sink set up for the tests (the test command sets one up)");
 }
 
 void TestSequencer::init()
@@ -93,7 +99,8 @@ void TestSequencer::cleanup()
     SoundOutput::instance().drain();
 }
 
-// Tones at a constant level (no attack, decay or release) make their edges easy to find.
+// Tones at a constant level (no attack, decay or release), so that a tone cut off ends in
+// sound, not in a release that fades to zero anyway.
 void TestSequencer::prepare(const char* digits, const char* seconds, bool loop)
 {
     control<QCheckBox>("LoopBx")->setChecked(loop);
@@ -110,48 +117,38 @@ void TestSequencer::prepare(const char* digits, const char* seconds, bool loop)
     control<QLineEdit>("NumbBx")->setText(QString::fromLatin1(digits));
 }
 
-// Slot frequencies whose short cycles mark each change of tone to within a millisecond:
-// slots 4, 1, 9 and 7 sound at 1000, 1500, 2000 and 3000 Hz.
-void TestSequencer::setDistinctPitches()
+QByteArray TestSequencer::renderedPass() const
 {
-    const std::pair<int, int> slotHz[] = {{4, 1000}, {1, 1500}, {9, 2000}, {7, 3000}};
-    for (const auto& [slot, hz] : slotHz)
-        form->findChild<NumericEdit*>(QStringLiteral("Tbx%1").arg(slot))->setNumber(hz);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pass.tns"));
+    QFile file(path);
+    QString error;
+    std::optional<QByteArray> wave;
+    if (form->saveSettingsFile(path) && file.open(QIODevice::ReadOnly)) {
+        if (const auto settings =
+                tonesettings::settingsOf(tonesettings::readLines(file.readAll()), &error))
+            wave = renderPass(control<QLineEdit>("NumbBx")->text(), *settings, &error);
+    }
+    if (!wave)
+        qFatal("cannot render the pass: %s", qPrintable(error));
+    return *wave;
 }
 
 Recording TestSequencer::record(int ms, const std::function<void()>& start)
 {
-    QString error;
-    if (!recorder.start(&error))
-        qFatal("%s", qPrintable(error));
-    start();
-    QTest::qWait(ms);
-    return recorder.stop();
+    return measureSound(recorder, [&] {
+        start();
+        QTest::qWait(ms);
+    });
 }
 
 void TestSequencer::passPlaysTheDigitsBackToBack()
 {
     prepare("4197", "0.5", false);
-    setDistinctPitches();
     const Recording heard = record(3000, [&] { control<QPushButton>("PlayBtn")->click(); });
-    const qsizetype first = heard.firstSound();
-    const qsizetype last = heard.lastSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const qsizetype gap = heard.longestQuietRun(first, last);
-    QVERIFY2(gap < 192, qPrintable(QStringLiteral("silent for %1 frames").arg(gap)));
-
-    // Slots 4, 1, 9 and 7 in turn, each lasting 500 ms within 5 ms.
-    const QList<qsizetype> starts = heard.toneEdges(first, last);
-    QCOMPARE(starts.size(), 5);
-    for (int k = 0; k < 4; ++k) {
-        const qsizetype length = starts[k + 1] - starts[k];
-        QVERIFY2(std::abs(length - 48000) <= 480,
-                 qPrintable(QStringLiteral("tone %1 lasted %2 frames").arg(k).arg(length)));
-        const double hz = heard.frequency(starts[k] + 960, starts[k + 1] - 960);
-        const int slotHz[] = {1000, 1500, 2000, 3000};
-        QVERIFY2(std::abs(hz - slotHz[k]) < 3,
-                 qPrintable(QStringLiteral("tone %1: %2 Hz").arg(k).arg(hz)));
-    }
+    SONARITH_VERIFY_MEASURED(heard);
+    const PassVerdict verdict = comparePass(heard, renderedPass());
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
     const auto& numbers = *control<QLineEdit>("NumbBx");
     QCOMPARE(numbers.selectionStart(), 3);
     QCOMPARE(numbers.selectedText(), QStringLiteral("7"));
@@ -163,35 +160,32 @@ void TestSequencer::passPlaysTheDigitsBackToBack()
 void TestSequencer::selectionFollowsTheSoundPassAfterPass()
 {
     prepare("4197", "0.5", false);
-    setDistinctPitches();
-    const SelectionPaints painted(control<QLineEdit>("NumbBx"));
+    SelectionPaints painted(control<QLineEdit>("NumbBx"));
     // Each pass starts 500 ms after its click and lasts 2 s; 2 s of silence follow.
     const Recording heard = record(500 + 2000 + 300, [&] {
+        painted.shown.clear();
         for (int pass = 0; pass < 3; ++pass) {
             if (pass > 0)
                 QTest::qWait(500 + 2000 + 2000);
             control<QPushButton>("PlayBtn")->click();
         }
     });
-    const auto passes = heard.soundSpans(Recording::kRate / 5);
-    QCOMPARE(passes.size(), 3);
+    SONARITH_VERIFY_MEASURED(heard);
     QCOMPARE(painted.shown.size(), 3 * 4);
-    for (int pass = 0; pass < 3; ++pass) {
-        const auto [first, last] = passes[pass];
-        const qsizetype gap = heard.longestQuietRun(first, last);
-        QVERIFY2(gap < 192,
-                 qPrintable(QStringLiteral("pass %1 silent for %2 frames").arg(pass).arg(gap)));
-        const QList<qsizetype> starts = heard.toneEdges(first, last);
-        QCOMPARE(starts.size(), 5);
+    const QByteArray pass = renderedPass();
+    qsizetype from = 0;
+    for (int p = 0; p < 3; ++p) {
+        const PassVerdict verdict = comparePass(heard, pass, from);
+        QVERIFY2(verdict.ok(), qPrintable(QStringLiteral("pass %1: ").arg(p) + verdict.describe()));
+        from = verdict.end;
         for (int k = 0; k < 4; ++k) {
-            const QString tone = QStringLiteral("pass %1 tone %2").arg(pass).arg(k);
-            const qsizetype length = starts[k + 1] - starts[k];
-            QVERIFY2(std::abs(length - 48000) <= 480,
-                     qPrintable(QStringLiteral("%1 lasted %2 frames").arg(tone).arg(length)));
-            const auto [shownAt, selected] = painted.shown[pass * 4 + k];
+            const QString tone = QStringLiteral("pass %1 tone %2").arg(p).arg(k);
+            const auto [shownAt, selected] = painted.shown[p * 4 + k];
             QCOMPARE(selected, k);
             // The first tone of a pass also tells how soon a play after a pause is heard.
-            const double shownMs = (shownAt - heard.heardAt(starts[k])) * 1000;
+            const double startedAt =
+                heard.heardAt(verdict.recordingFrame(k * verdict.imageFrames / 4));
+            const double shownMs = (shownAt - startedAt) * 1000;
             QVERIFY2(
                 std::abs(shownMs) <= 30,
                 qPrintable(QStringLiteral("%1 shown %2 ms from its start").arg(tone).arg(shownMs)));
@@ -203,13 +197,12 @@ void TestSequencer::pauseLastsOneDuration()
 {
     prepare("4P 4", "0.2", false);
     const Recording heard = record(1600, [&] { control<QPushButton>("PlayBtn")->click(); });
-    const qsizetype first = heard.firstSound();
-    const qsizetype last = heard.lastSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const qsizetype pause = heard.longestQuietRun(first, last);
-    QVERIFY2(std::abs(pause - 19200) <= 480,
-             qPrintable(QStringLiteral("paused %1 frames").arg(pause)));
-    QVERIFY2(std::abs(last - first - 3 * 19200) <= 960, qPrintable(QString::number(last - first)));
+    SONARITH_VERIFY_MEASURED(heard);
+    // The pause is silence of exactly one tone's length between the two tones.
+    const QByteArray pass = renderedPass();
+    QCOMPARE(pass.size(), 44 + 3 * 19200 * 2);
+    const PassVerdict verdict = comparePass(heard, pass);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
 }
 
 void TestSequencer::stopEndsThePassAfterTheToneInProgress()
@@ -220,11 +213,11 @@ void TestSequencer::stopEndsThePassAfterTheToneInProgress()
         // During the third tone; it is handled when that tone has ended.
         QTimer::singleShot(500 + 750, control<QPushButton>("StopBtn"), &QPushButton::click);
     });
-    const qsizetype first = heard.firstSound();
-    const qsizetype last = heard.lastSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const double seconds = heard.seconds(last - first);
-    QVERIFY2(std::abs(seconds - 0.9) < 0.02, qPrintable(QString::number(seconds)));
+    SONARITH_VERIFY_MEASURED(heard);
+    // Three tones of 300 ms whole, then nothing.
+    const PassVerdict verdict = comparePass(heard, renderedPass());
+    QVERIFY2(verdict.faithful() && verdict.silencedAfter, qPrintable(verdict.describe()));
+    QCOMPARE(verdict.heardFrames, 3 * 28800);
     QVERIFY(!control<QTimer>("Timer1")->isActive());
     QVERIFY(!control<QTimer>("Timer2")->isActive());
     QVERIFY(form->StopRequest());
@@ -239,13 +232,16 @@ void TestSequencer::loopRearmsAfterAPass()
         QVERIFY(control<QTimer>("Timer1")->isActive());  // armed again after the first pass
     });
     form->StopBtnClick();
-    const qsizetype first = heard.firstSound();
-    const qsizetype second = heard.firstSound(1000, first + 4800 + 960);
-    QVERIFY2(first >= 0 && second > first, "the pass did not repeat");
+    SONARITH_VERIFY_MEASURED(heard);
+    const QByteArray pass = renderedPass();
+    const PassVerdict first = comparePass(heard, pass);
+    QVERIFY2(first.ok(), qPrintable(first.describe()));
+    const PassVerdict second = comparePass(heard, pass, first.end);
+    QVERIFY2(second.ok(), qPrintable(QStringLiteral("the second pass: ") + second.describe()));
     // About 500 ms pass between the 50 ms tone and the next pass: the pass ends as its tone
     // ends as heard, give or take 20 ms, and the coarse timer that arms the next pass may
     // fire up to 25 ms early or late.
-    const double apart = heard.seconds(second - first);
+    const double apart = heard.seconds(second.start - first.start);
     QVERIFY2(std::abs(apart - 0.55) < 0.08, qPrintable(QString::number(apart)));
 }
 
@@ -256,11 +252,11 @@ void TestSequencer::keyCancelsAnArmedPass()
         control<QPushButton>("PlayBtn")->click();
         QTest::keyClick(control("DataBx"), Qt::Key_Shift);
     });
+    SONARITH_VERIFY_MEASURED(heard);
     QVERIFY(!control<QTimer>("Timer1")->isActive());
-    QVERIFY2(
-        heard.firstSound() == -1,
-        qPrintable(
-            QStringLiteral("sound at frame %1 of %2").arg(heard.firstSound()).arg(heard.frames())));
+    QVERIFY2(heard.firstSound(0) == -1, qPrintable(QStringLiteral("sound at frame %1 of %2")
+                                                       .arg(heard.firstSound(0))
+                                                       .arg(heard.frames())));
 }
 
 void TestSequencer::closingEndsThePass()
@@ -270,10 +266,11 @@ void TestSequencer::closingEndsThePass()
         control<QPushButton>("PlayBtn")->click();
         QTimer::singleShot(500 + 100, form.get(), &QWidget::close);
     });
-    const qsizetype first = heard.firstSound();
-    QVERIFY2(first >= 0, "nothing was heard");
-    const double seconds = heard.seconds(heard.lastSound() - first);
-    QVERIFY2(std::abs(seconds - 0.3) < 0.02, qPrintable(QString::number(seconds)));
+    SONARITH_VERIFY_MEASURED(heard);
+    // The first tone whole, then nothing.
+    const PassVerdict verdict = comparePass(heard, renderedPass());
+    QVERIFY2(verdict.faithful() && verdict.silencedAfter, qPrintable(verdict.describe()));
+    QCOMPARE(verdict.heardFrames, 28800);
     QVERIFY(!control<QTimer>("Timer1")->isActive());
 }
 
@@ -281,6 +278,7 @@ void TestSequencer::playAllLeavesSlotNineCurrent()
 {
     prepare("", "0.02", false);
     const Recording heard = record(1500, [&] { control<QPushButton>("PlayAllBtn")->click(); });
+    SONARITH_VERIFY_MEASURED(heard);
     QCOMPARE(form->CurrentSlot(), 9);
     QVERIFY(!control<QTimer>("Timer2")->isActive());
     const qsizetype first = heard.firstSound();
