@@ -5,7 +5,8 @@
 //   soak_probe SINK PID SECONDS FILE.raw
 // Prints one "name value" line a figure: rss_end_kib (just before the interrupt), spacings,
 // spacing_min_ms, spacing_max_ms, quiet_max_ms, exit_ms (-1 when the player did not exit
-// within 5 s) and sound_stop_ms (when the last sound reached the recording).
+// within 5 s), sound_stop_ms (when the last sound reached the recording) and tone_end_ms (when
+// the tone heard at the interrupt ended), all times from the interrupt.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -288,6 +289,13 @@ int main(int argc, char* argv[])
         longest = std::max(longest, boundaries[i] - boundaries[i - 1]);
     }
     const double silentAt = recorder.arrival(sound.back().last);
+    // The tone heard at the interrupt began at the last boundary before it; every tone, and
+    // the pause between passes, lasts 500 ms.
+    double toneEndAt = -1;
+    for (const std::int64_t boundary : boundaries) {
+        if (recorder.arrival(boundary) <= interrupted)
+            toneEndAt = recorder.arrival(boundary) + 0.5;
+    }
 
     std::printf("spacings %zu\n", boundaries.empty() ? 0 : boundaries.size() - 1);
     std::printf("spacing_min_ms %.2f\n", boundaries.size() > 1 ? ms(shortest) : -1.0);
@@ -295,5 +303,6 @@ int main(int argc, char* argv[])
     std::printf("quiet_max_ms %.2f\n", ms(quiet));
     std::printf("exit_ms %.1f\n", exitedAt < 0 ? -1.0 : (exitedAt - interrupted) * 1000);
     std::printf("sound_stop_ms %.1f\n", (silentAt - interrupted) * 1000);
+    std::printf("tone_end_ms %.1f\n", toneEndAt < 0 ? -1.0 : (toneEndAt - interrupted) * 1000);
     return 0;
 }
