@@ -776,8 +776,9 @@ private:
                 sayNoDevice();
             return;
         }
-        // A short image alone does not reach the stream's start level: start it anyway.
-        if (wrote && wroteAll) {
+        // A short image alone does not reach the stream's start level: start it anyway. (A
+        // stream that plays needs no start, and its timing is best left undisturbed.)
+        if (wrote && wroteAll && !playing_) {
             if (pa_operation* trigger = pulse_->pa_stream_trigger(stream_, nullptr, nullptr))
                 pulse_->pa_operation_unref(trigger);
         }
