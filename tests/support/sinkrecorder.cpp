@@ -19,6 +19,13 @@
 #include <thread>
 #include <unistd.h>
 
+bool Recording::heldUpAround(double from, double to, double margin) const
+{
+    return std::any_of(heldUp.begin(), heldUp.end(), [&](const auto& stretch) {
+        return stretch.first <= to + margin && stretch.second >= from - margin;
+    });
+}
+
 qsizetype Recording::firstSound(int threshold, qsizetype from) const
 {
     for (qsizetype i = from; i < frames(); ++i) {
@@ -128,6 +135,7 @@ namespace {
 
 constexpr qsizetype kBlockFrames = 1024;  // what the pipe sink writes at a time
 constexpr int kFrameBytes = 4;
+constexpr double kHeldUp = 0.03;
 
 }  // namespace
 
@@ -137,8 +145,8 @@ struct SinkRecorder::Take
     bool started = false;  // set by the reader once it has emptied the FIFO
     double startedAt = 0;
     QByteArray data;
-    // Frame f arrived no later than clock() when the recording first held more than f frames:
-    // each read gives one bound, origin is the tightest.
+    // The first frame of each read arrived no later than clock() then: each read gives one
+    // bound on when frame 0 was heard, origin is the tightest.
     double origin = std::numeric_limits<double>::infinity();
     std::vector<std::pair<double, qsizetype>> arrivals;  // (clock, frames held then)
 
@@ -281,9 +289,12 @@ private:
             for (const auto& take : takes_) {
                 if (!take->started)
                     continue;
+                // The sink writes each block as its time to sound begins, and the block sounds
+                // on for its length: the first frame of what arrives is heard now.
+                const qsizetype before = take->frames();
                 take->data.append(bytes, size);
                 const qsizetype frames = take->frames();
-                take->origin = std::min(take->origin, now - double(frames) / Recording::kRate);
+                take->origin = std::min(take->origin, now - double(before) / Recording::kRate);
                 take->arrivals.emplace_back(now, frames);
             }
         }
@@ -414,7 +425,10 @@ Recording SinkRecorder::stop()
                 if (line.contains("Pipe-sink") && line.contains("dropped"))
                     faults << QStringLiteral("the sound server dropped sound: ") +
                                   QString::fromLocal8Bit(line.trimmed());
-                else if (line.contains("underrun"))
+                // A stream that ran dry: "Implicit underrun of 'Tones'" (or "Actual ...").
+                // The server also says "Requesting rewind due to end of underrun" whenever a
+                // stream starts, which is no underrun.
+                else if (line.contains(" underrun of "))
                     recording.underruns << QString::fromLocal8Bit(line.trimmed());
             }
         }
@@ -429,6 +443,14 @@ Recording SinkRecorder::stop()
     recording.measurementFault = faults.join(QStringLiteral("; "));
 
     recording.origin = take->origin;
+    // The sink hands a block every 10.67 ms: a longer wait for the next one means that this
+    // process, and with it every clock reading it took meanwhile, was held up.
+    for (std::size_t i = 1; i < take->arrivals.size(); ++i) {
+        const double from = take->arrivals[i - 1].first;
+        const double to = take->arrivals[i].first;
+        if (to - from > kHeldUp)
+            recording.heldUp.append({from, to});
+    }
     const qsizetype frames = take->frames();
     recording.left.resize(std::size_t(frames));
     recording.right.resize(std::size_t(frames));

@@ -39,10 +39,17 @@ struct Recording
     QList<std::pair<qsizetype, qsizetype>> soundSpans(qsizetype minQuiet,
                                                       int threshold = 1000) const;
 
-    // When a frame was heard, in seconds on SinkRecorder::clock(): the latest moment that
-    // the arrival of the recording allows.
+    // When a frame was heard, in seconds on SinkRecorder::clock(): the sink writes each block
+    // of frames as its time to sound begins, so the first frame of every block is heard no
+    // later than the block arrived, and the frames after it follow at the sink's rate.
     double heardAt(qsizetype frame) const { return origin + seconds(frame); }
     double origin = 0;
+    // Stretches of the clock, from one read of the sink to the next, in which the recording
+    // process got no turn: the machine was held up (a virtual machine's host does that now
+    // and then for tens of milliseconds). Nothing timed on the clock then is measured to the
+    // millisecond; heldUpAround() tells whether such a stretch touches a moment.
+    QList<std::pair<double, double>> heldUp;
+    bool heldUpAround(double from, double to, double margin = 0.005) const;
 
     // Why the recording is not a faithful measurement (frames the sink wrote went missing, or
     // the sound server dropped sound because the FIFO was not read); empty when it is.
