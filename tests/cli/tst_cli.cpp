@@ -324,13 +324,14 @@ void TestCli::playPrintsEachDigitAsItSounds()
     QList<std::pair<double, QByteArray>> printed;
     double exitedAt = 0;
     int exitCode = -1;
+    QByteArray said;
     const Recording heard = measureSound(recorder, [&] {
         printed.clear();
         exitedAt = 0;
         QProcess cli;
         cli.start(QStringLiteral(SONARITH_CLI),
                   {QStringLiteral("play"), QStringLiteral("--settings"), flat,
-                   QStringLiteral("--digits"), QStringLiteral("4197")});
+                   QStringLiteral("--digits"), QStringLiteral("4197"), QStringLiteral("--stats")});
         QElapsedTimer waited;
         waited.start();
         while (exitedAt == 0 && waited.elapsed() < 10000) {
@@ -342,6 +343,7 @@ void TestCli::playPrintsEachDigitAsItSounds()
                 exitedAt = at;
         }
         exitCode = cli.exitCode();
+        said = cli.readAllStandardError();
         QThread::msleep(200);
     });
     SONARITH_VERIFY_MEASURED(heard);
@@ -350,15 +352,25 @@ void TestCli::playPrintsEachDigitAsItSounds()
 
     const PassVerdict verdict = comparePass(heard, pass);
     QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+    QCOMPARE(verdict.underruns, 0);
+    // What the player tells of itself: one pass, and no underrun reported by the server.
+    QVERIFY2(said.startsWith("passes 1 underruns 0 worst-lag-ms "), said.constData());
     QCOMPARE(printed.size(), 4);
     const char digits[] = "4197";
+    int judged = 0;
     for (int k = 0; k < 4; ++k) {
         QCOMPARE(printed[k].second, QByteArray(1, digits[k]));
         const double toneAt = heard.heardAt(verdict.recordingFrame(k * verdict.imageFrames / 4));
+        if (heard.heldUpAround(std::min(toneAt, printed[k].first), printed[k].first)) {
+            qInfo("digit %d is not timed: the machine was held up then", k);
+            continue;
+        }
+        ++judged;
         const double shownMs = (printed[k].first - toneAt) * 1000;
         QVERIFY2(std::abs(shownMs) <= 30,
                  qPrintable(QStringLiteral("%1 printed %2 ms from its tone").arg(k).arg(shownMs)));
     }
+    QVERIFY2(judged > 0, "the machine was held up at every digit");
     const double endedMs = (exitedAt - heard.heardAt(verdict.end)) * 1000;
     QVERIFY2(endedMs <= 100,
              qPrintable(QStringLiteral("ended %1 ms after the sound").arg(endedMs)));

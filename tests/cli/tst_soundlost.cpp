@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -67,6 +68,15 @@ struct TestSoundLost::LoopRun
     Recording heardBefore;
     Recording heardAfter;
     QByteArray said;
+    // Stretches in which this process got no turn for over 30 ms while it read the digits:
+    // the machine was held up, and nothing printed then is timed to the millisecond.
+    QList<std::pair<double, double>> heldUp;
+    bool heldUpAround(double from, double to) const
+    {
+        return std::any_of(heldUp.begin(), heldUp.end(), [&](const auto& stretch) {
+            return stretch.first <= to + 0.005 && stretch.second >= from - 0.005;
+        });
+    }
 };
 
 void TestSoundLost::initTestCase()
@@ -150,9 +160,13 @@ bool TestSoundLost::runLoopWithoutServer(LoopRun* run, QString* error)
     QElapsedTimer running;
     running.start();
     // The server goes in the second tone of the first pass and comes back in the second pass.
+    double lastTurn = SinkRecorder::clock();
     while (running.elapsed() < 8000 && cli.state() == QProcess::Running) {
         cli.waitForReadyRead(5);
         const double at = SinkRecorder::clock();
+        if (at - lastTurn > 0.03)
+            run->heldUp.append({lastTurn, at});
+        lastTurn = at;
         while (cli.canReadLine()) {
             const QByteArray line = cli.readLine().trimmed();
             run->printed.append({at, line.isEmpty() ? '?' : line.front()});
@@ -212,11 +226,22 @@ void TestSoundLost::passesKeepTheirTimeWithoutTheServer()
     // does not, so the time after the return is not judged.)
     const char digits[] = "4197";
     QVERIFY2(printed.size() >= 8, qPrintable(QString::number(printed.size())));
+    const auto timeOf = [](qsizetype i) { return 2.5 * double(i / 4) + 0.5 * double(i % 4); };
+    // The times are set by a digit that was not printed late for a held-up machine.
+    qsizetype reference = 0;
+    while (reference < printed.size() &&
+           run.heldUpAround(printed[reference].at - 0.05, printed[reference].at))
+        ++reference;
+    QVERIFY2(reference < printed.size(), "the machine was held up at every digit");
     for (qsizetype i = 0; i < printed.size(); ++i) {
         QCOMPARE(printed[i].digit, digits[i % 4]);
-        const double due = printed.first().at + 2.5 * double(i / 4) + 0.5 * double(i % 4);
+        const double due = printed[reference].at + timeOf(i) - timeOf(reference);
         if (due > restartedAt)
             continue;
+        if (run.heldUpAround(std::min(due, printed[i].at), printed[i].at)) {
+            qInfo("digit %lld is not timed: the machine was held up then", qlonglong(i));
+            continue;
+        }
         const double lateMs = (printed[i].at - due) * 1000;
         QVERIFY2(
             std::abs(lateMs) <= 40,

@@ -480,6 +480,10 @@ void TestJourneys::theHighlightedDigitIsTheOneSounding()
                                           [at](double edge) { return std::abs(at - edge) < 0.04; });
         if (nearEdge || at > edges.back())
             continue;
+        // A machine held up just before the picture leaves the program no turn to show the
+        // change in time.
+        if (heard.heldUpAround(at - 0.06, at))
+            continue;
         const int expected = int(std::count_if(edges.begin(), edges.end() - 1,
                                                [at](double edge) { return edge <= at; }));
         QVERIFY2(look == expected, qPrintable(QStringLiteral("%1 ms into the pass the field shows "

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void loopedImageRepeats();
     void stopSilencesAtOnce();
     void synchronousPlaysFollowWithoutGap();
+    void droppingTheQueueKeepsTheToneHeard();
     void playAfterAPauseIsHeardAtOnce_data();
     void playAfterAPauseIsHeardAtOnce();
     void levelsApplyPerChannel();
@@ -50,6 +51,9 @@ void TestSoundOutput::init()
 void TestSoundOutput::cleanup()
 {
     SoundOutput::instance().stop();
+    SoundOutput::instance().drain();
+    // Whatever the test played, the stream never ran dry while it had sound to give.
+    QCOMPARE(SoundOutput::instance().statistics().underruns, 0);
 }
 
 QByteArray TestSoundOutput::tone(int hz, int ms)
@@ -76,6 +80,8 @@ Recording TestSoundOutput::record(const std::function<void()>& play, int tailMs)
 {
     return measureSound(recorder_, [&] {
         play();
+        // A synchronous play returns before its end is heard.
+        SoundOutput::instance().drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(tailMs));
     });
 }
@@ -93,8 +99,9 @@ void TestSoundOutput::synchronousToneSoundsItsLength()
     SONARITH_VERIFY_MEASURED(heard);
     const PassVerdict verdict = comparePass(heard, image);
     QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
-    // The caller is held while the tone sounds.
-    QVERIFY2(blockedMs > 900, qPrintable(QString::number(blockedMs)));
+    // The caller is held while most of the tone sounds, and let go before its end so that a
+    // next tone can join on.
+    QVERIFY2(blockedMs > 600 && blockedMs < 950, qPrintable(QString::number(blockedMs)));
 }
 
 void TestSoundOutput::loopedImageRepeats()
@@ -153,6 +160,31 @@ void TestSoundOutput::synchronousPlaysFollowWithoutGap()
     both.append(expected(high));
     const PassVerdict verdict = comparePass(heard, both);
     QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+}
+
+// A Stop while the next tone waits for its turn: the tone heard ends whole, and the one handed
+// over after it is not heard at all.
+void TestSoundOutput::droppingTheQueueKeepsTheToneHeard()
+{
+    const QByteArray first = tone(440, 500);
+    const QByteArray next = tone(660, 500);
+    bool nextHanded = false;
+    const Recording heard = record([&] {
+        SoundOutput::instance().setBetweenSounds([&] {
+            if (nextHanded)
+                SoundOutput::instance().dropQueued();
+        });
+        SoundOutput::instance().play(first, SoundOutput::Mode::Synchronous);
+        nextHanded = true;
+        SoundOutput::instance().play(next, SoundOutput::Mode::Synchronous);
+        SoundOutput::instance().setBetweenSounds({});
+    });
+    SONARITH_VERIFY_MEASURED(heard);
+    const PassVerdict verdict = comparePass(heard, first);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+    const qsizetype after = heard.firstSound(0, verdict.end);
+    QVERIFY2(after < 0, qPrintable(QStringLiteral("sound %1 ms after the tone")
+                                       .arg(heard.seconds(after - verdict.end) * 1000)));
 }
 
 void TestSoundOutput::playAfterAPauseIsHeardAtOnce_data()

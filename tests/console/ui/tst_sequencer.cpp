@@ -174,9 +174,11 @@ void TestSequencer::selectionFollowsTheSoundPassAfterPass()
     QCOMPARE(painted.shown.size(), 3 * 4);
     const QByteArray pass = renderedPass();
     qsizetype from = 0;
+    int judged = 0;
     for (int p = 0; p < 3; ++p) {
         const PassVerdict verdict = comparePass(heard, pass, from);
         QVERIFY2(verdict.ok(), qPrintable(QStringLiteral("pass %1: ").arg(p) + verdict.describe()));
+        QCOMPARE(verdict.underruns, 0);
         from = verdict.end;
         for (int k = 0; k < 4; ++k) {
             const QString tone = QStringLiteral("pass %1 tone %2").arg(p).arg(k);
@@ -185,12 +187,18 @@ void TestSequencer::selectionFollowsTheSoundPassAfterPass()
             // The first tone of a pass also tells how soon a play after a pause is heard.
             const double startedAt =
                 heard.heardAt(verdict.recordingFrame(k * verdict.imageFrames / 4));
+            if (heard.heldUpAround(std::min(startedAt, shownAt), shownAt)) {
+                qInfo("%s is not timed: the machine was held up then", qPrintable(tone));
+                continue;
+            }
+            ++judged;
             const double shownMs = (shownAt - startedAt) * 1000;
             QVERIFY2(
                 std::abs(shownMs) <= 30,
                 qPrintable(QStringLiteral("%1 shown %2 ms from its start").arg(tone).arg(shownMs)));
         }
     }
+    QVERIFY2(judged > 0, "the machine was held up at every tone");
 }
 
 void TestSequencer::pauseLastsOneDuration()
