@@ -878,9 +878,11 @@ private:
             done_.notify_all();
             const bool busy = !segments_.empty() || (stream_ && heardAt(end_) + kIdleClose > now) ||
                               (context_ && !contextReady());
-            lock.unlock();
+            // Prepared under the lock: preparing forgets earlier wake-ups, and a caller's
+            // wake-up that came between the look at the work and the preparing would be lost.
             const int timeout = busy ? int(std::chrono::microseconds(kTick).count()) : -1;
             pulse_->pa_mainloop_prepare(loop_, timeout);
+            lock.unlock();
             pulse_->pa_mainloop_poll(loop_);
             pulse_->pa_mainloop_dispatch(loop_);
             lock.lock();
