@@ -11,7 +11,7 @@
 //   runs N gaps N underruns N worst-lag-ms X worst-stop-ms X faults N
 // (underruns: those the sound server logged; worst-stop-ms: how long after the end of the tone
 // heard at the interrupt the sound went on; faults: runs measured again for a fault of the
-// measurement.)
+// measurement.) GAPLESS_LAGS set prints every digit's lag.
 #include "support/passcomparison.h"
 #include "support/sinkrecorder.h"
 
@@ -62,6 +62,19 @@ QByteArray rendered(const QString& cli, const QString& settings, const QString& 
     return wave.readAll();
 }
 
+// Ends the recording a little after the player; false, with the run marked, for a recording
+// that is no faithful measurement.
+bool finished(SinkRecorder& recorder, Recording* heard, Run* run)
+{
+    QThread::msleep(200);
+    *heard = recorder.stop();
+    if (heard->measurementFault.isEmpty())
+        return true;
+    run->measured = false;
+    run->what = heard->measurementFault;
+    return false;
+}
+
 // pacat of one pass, as raw 16-bit stereo.
 Run pacatRun(SinkRecorder& recorder, const ExpectedSound& pass, const QByteArray& raw)
 {
@@ -77,14 +90,10 @@ Run pacatRun(SinkRecorder& recorder, const ExpectedSound& pass, const QByteArray
     pacat.write(raw);
     pacat.closeWriteChannel();
     pacat.waitForFinished(30000);
-    QThread::msleep(200);
-    const Recording heard = recorder.stop();
     Run run;
-    if (!heard.measurementFault.isEmpty()) {
-        run.measured = false;
-        run.what = heard.measurementFault;
+    Recording heard;
+    if (!finished(recorder, &heard, &run))
         return run;
-    }
     const PassVerdict verdict = comparePass(heard, pass);
     run.gap = !verdict.ok();
     run.underruns = int(heard.underruns.size());
@@ -124,16 +133,10 @@ Run playRun(SinkRecorder& recorder, const QStringList& play, const ExpectedSound
         if (now - (printed.isEmpty() ? now : printed.front()) > 10)
             cli.kill();
     }
-    QThread::msleep(200);
-    const Recording heard = recorder.stop();
     Run run;
-    if (!heard.measurementFault.isEmpty()) {
-        run.measured = false;
-        run.what = heard.measurementFault;
+    Recording heard;
+    if (!finished(recorder, &heard, &run))
         return run;
-    }
-    if (qEnvironmentVariableIsSet("GAPLESS_LAGS"))
-        std::printf("  player: %s", cli.readAllStandardError().constData());
     const PassVerdict verdict = comparePass(heard, twice);
     run.gap = !verdict.faithful();
     run.underruns = int(heard.underruns.size());
