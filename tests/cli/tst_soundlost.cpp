@@ -222,27 +222,33 @@ void TestSoundLost::passesKeepTheirTimeWithoutTheServer()
     const Recording& heardAfter = run.heardAfter;
 
     // Every digit in order, and in its time until the server is back: pass k's digit j at
-    // 2.5k + 0.5j s. (A sink just started takes its first streams late, which a real device
-    // does not, so the time after the return is not judged.)
+    // 2.5k + 0.5j s, give or take 40 ms, set by the digits' common time (the median). A sink
+    // just started takes its first stream late, which a real device does not, so neither the
+    // first digit nor the time after the return is judged; the other tests time a first tone
+    // against what was heard.
     const char digits[] = "4197";
     QVERIFY2(printed.size() >= 8, qPrintable(QString::number(printed.size())));
     const auto timeOf = [](qsizetype i) { return 2.5 * double(i / 4) + 0.5 * double(i % 4); };
-    // The times are set by a digit that was not printed late for a held-up machine.
-    qsizetype reference = 0;
-    while (reference < printed.size() &&
-           run.heldUpAround(printed[reference].at - 0.05, printed[reference].at))
-        ++reference;
-    QVERIFY2(reference < printed.size(), "the machine was held up at every digit");
+    QList<qsizetype> judged;
     for (qsizetype i = 0; i < printed.size(); ++i) {
         QCOMPARE(printed[i].digit, digits[i % 4]);
-        const double due = printed[reference].at + timeOf(i) - timeOf(reference);
-        if (due > restartedAt)
+        if (i == 0 || printed[i].at > restartedAt)
             continue;
-        if (run.heldUpAround(std::min(due, printed[i].at), printed[i].at)) {
+        if (run.heldUpAround(printed[i].at - 0.05, printed[i].at)) {
             qInfo("digit %lld is not timed: the machine was held up then", qlonglong(i));
             continue;
         }
-        const double lateMs = (printed[i].at - due) * 1000;
+        judged << i;
+    }
+    QVERIFY2(judged.size() >= 3,
+             qPrintable(QStringLiteral("only %1 digits timed").arg(judged.size())));
+    QList<double> offsets;
+    for (const qsizetype i : judged)
+        offsets << printed[i].at - timeOf(i);
+    std::sort(offsets.begin(), offsets.end());
+    const double common = offsets[offsets.size() / 2];
+    for (const qsizetype i : judged) {
+        const double lateMs = (printed[i].at - timeOf(i) - common) * 1000;
         QVERIFY2(
             std::abs(lateMs) <= 40,
             qPrintable(QStringLiteral("digit %1 printed %2 ms from its time").arg(i).arg(lateMs)));
