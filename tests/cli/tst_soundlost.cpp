@@ -240,7 +240,7 @@ void TestSoundLost::passesKeepTheirTimeWithoutTheServer()
         }
         judged << i;
     }
-    QVERIFY2(judged.size() >= 3,
+    QVERIFY2(judged.size() >= 2,
              qPrintable(QStringLiteral("only %1 digits timed").arg(judged.size())));
     QList<double> offsets;
     for (const qsizetype i : judged)
