@@ -39,8 +39,9 @@ constexpr auto kLastCall = 25ms;
 // New sound written over silence the stream holds starts at least this far ahead.
 constexpr auto kWriteAhead = 30ms;
 // With nothing more to write, the stream is told to drain this long before it runs empty,
-// so that its end is not reported as an underrun.
-constexpr auto kDrainLead = 100ms;
+// so that its end is not reported as an underrun even when the machine holds the writer up
+// for a while then; a caller's next image comes well before (kHandOver).
+constexpr auto kDrainLead = 250ms;
 // The writer's pace while sound is queued, and the waiting callers'.
 constexpr auto kTick = 5ms;
 // While sound is queued the stream's timing is asked for this often; the client library
