@@ -652,7 +652,7 @@ private:
         return segment.image->samples.empty() ? 0 : segment.image->rate;
     }
 
-    const Segment* nextToWrite() const
+    Segment* nextToWrite() const
     {
         for (const auto& segment : segments_) {
             if (segment->end < 0)
@@ -731,13 +731,7 @@ private:
         bool wroteAll = false;
         bool wrote = false;
         while (room > 0) {
-            Segment* segment = nullptr;
-            for (const auto& queued : segments_) {
-                if (queued->end < 0) {
-                    segment = queued.get();
-                    break;
-                }
-            }
+            Segment* segment = nextToWrite();
             if (!segment || (rateOf(*segment) != 0 && rateOf(*segment) != rate_))
                 break;
             if (segment->start < 0) {
