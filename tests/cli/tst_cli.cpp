@@ -371,7 +371,12 @@ void TestCli::playPrintsEachDigitAsItSounds()
                  qPrintable(QStringLiteral("%1 printed %2 ms from its tone").arg(k).arg(shownMs)));
     }
     QVERIFY2(judged > 0, "the machine was held up at every digit");
-    const double endedMs = (exitedAt - heard.heardAt(verdict.end)) * 1000;
+    const double soundEnded = heard.heardAt(verdict.end);
+    if (heard.heldUpAround(std::min(soundEnded, exitedAt), exitedAt)) {
+        qInfo("the end is not timed: the machine was held up then");
+        return;
+    }
+    const double endedMs = (exitedAt - soundEnded) * 1000;
     QVERIFY2(endedMs <= 100,
              qPrintable(QStringLiteral("ended %1 ms after the sound").arg(endedMs)));
 }

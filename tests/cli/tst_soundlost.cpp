@@ -159,9 +159,10 @@ bool TestSoundLost::runLoopWithoutServer(LoopRun* run, QString* error)
     double killedAt = 0;
     QElapsedTimer running;
     running.start();
-    // The server goes in the second tone of the first pass and comes back in the second pass.
+    // The server goes in the second tone of the first pass and comes back in the last tone of
+    // the second, so that seven digits sound without it.
     double lastTurn = SinkRecorder::clock();
-    while (running.elapsed() < 8000 && cli.state() == QProcess::Running) {
+    while (running.elapsed() < 10500 && cli.state() == QProcess::Running) {
         cli.waitForReadyRead(5);
         const double at = SinkRecorder::clock();
         if (at - lastTurn > 0.03)
@@ -176,7 +177,7 @@ bool TestSoundLost::runLoopWithoutServer(LoopRun* run, QString* error)
             killServer();
             killedAt = at;
         }
-        if (run->restartedAt == 0 && killedAt > 0 && at - killedAt > 2.0) {
+        if (run->restartedAt == 0 && killedAt > 0 && at - killedAt > 4.0) {
             run->restartedAt = at;
             if (!startServer(error) || !after.start(error))
                 return false;
@@ -199,7 +200,17 @@ bool TestSoundLost::runLoopWithoutServer(LoopRun* run, QString* error)
 
 void TestSoundLost::passesKeepTheirTimeWithoutTheServer()
 {
+    // Every digit in order, and in its time until the server is back: pass k's digit j at
+    // 2.5k + 0.5j s, give or take 40 ms, set by the digits' common time (the median). A sink
+    // just started takes its first stream late, which a real device does not, so neither the
+    // first digit nor the time after the return is judged; the other tests time a first tone
+    // against what was heard. A digit read just after this process was held up is not timed;
+    // when fewer than two are left, or the sink lost frames, the run measured nothing and is
+    // measured once more.
+    const char digits[] = "4197";
+    const auto timeOf = [](qsizetype i) { return 2.5 * double(i / 4) + 0.5 * double(i % 4); };
     LoopRun run;
+    QList<qsizetype> judged;
     QString error;
     for (int attempt = 0; attempt < 2; ++attempt) {
         QVERIFY2(runLoopWithoutServer(&run, &error), qPrintable(error));
@@ -208,6 +219,20 @@ void TestSoundLost::passesKeepTheirTimeWithoutTheServer()
             if (!heard->measurementFault.isEmpty())
                 faults << heard->measurementFault;
         }
+        QVERIFY2(run.printed.size() >= 8, qPrintable(QString::number(run.printed.size())));
+        judged.clear();
+        for (qsizetype i = 0; i < run.printed.size(); ++i) {
+            QCOMPARE(run.printed[i].digit, digits[i % 4]);
+            if (i == 0 || run.printed[i].at > run.restartedAt)
+                continue;
+            if (run.heldUpAround(run.printed[i].at - 0.05, run.printed[i].at)) {
+                qInfo("digit %lld is not timed: the machine was held up then", qlonglong(i));
+                continue;
+            }
+            judged << i;
+        }
+        if (judged.size() < 2)
+            faults << QStringLiteral("only %1 digits could be timed").arg(judged.size());
         error = faults.join(QStringLiteral("; "));
         if (error.isEmpty())
             break;
@@ -221,27 +246,6 @@ void TestSoundLost::passesKeepTheirTimeWithoutTheServer()
     const Recording& heardBefore = run.heardBefore;
     const Recording& heardAfter = run.heardAfter;
 
-    // Every digit in order, and in its time until the server is back: pass k's digit j at
-    // 2.5k + 0.5j s, give or take 40 ms, set by the digits' common time (the median). A sink
-    // just started takes its first stream late, which a real device does not, so neither the
-    // first digit nor the time after the return is judged; the other tests time a first tone
-    // against what was heard.
-    const char digits[] = "4197";
-    QVERIFY2(printed.size() >= 8, qPrintable(QString::number(printed.size())));
-    const auto timeOf = [](qsizetype i) { return 2.5 * double(i / 4) + 0.5 * double(i % 4); };
-    QList<qsizetype> judged;
-    for (qsizetype i = 0; i < printed.size(); ++i) {
-        QCOMPARE(printed[i].digit, digits[i % 4]);
-        if (i == 0 || printed[i].at > restartedAt)
-            continue;
-        if (run.heldUpAround(printed[i].at - 0.05, printed[i].at)) {
-            qInfo("digit %lld is not timed: the machine was held up then", qlonglong(i));
-            continue;
-        }
-        judged << i;
-    }
-    QVERIFY2(judged.size() >= 2,
-             qPrintable(QStringLiteral("only %1 digits timed").arg(judged.size())));
     QList<double> offsets;
     for (const qsizetype i : judged)
         offsets << printed[i].at - timeOf(i);
