@@ -106,7 +106,7 @@ std::optional<ConsoleSettings> settingsOf(const QStringList& lines, QString* err
         s.frequencies[std::size_t(i)] = wholeNumber(line(FirstFrequency + i));
     const std::optional<double> duration = seconds(line(Duration));
     if (!duration) {
-        *error = notAFloat(line(Duration));
+        *error = QStringLiteral("line %1: %2").arg(Duration).arg(notAFloat(line(Duration)));
         return std::nullopt;
     }
     s.durationSeconds = *duration;

@@ -47,7 +47,8 @@ QString durationText(double seconds, const QLocale& locale = QLocale());
 // The 24 lines that hold the settings.
 QStringList linesOf(const ConsoleSettings& settings, const QLocale& locale = QLocale());
 // The settings the lines hold, read as loading a file reads them (missing whole-number lines
-// count as 0); none, with the message in error, when the duration line is not a number.
+// count as 0); none, with the message in error ("line 15: ..."), when the duration line is
+// not a number, the one line that can fail.
 std::optional<ConsoleSettings> settingsOf(const QStringList& lines, QString* error);
 
 }  // namespace tonesettings

@@ -99,7 +99,7 @@ void TestToneSettings::settingsOfShortAndOddLines()
 {
     QString error;
     QVERIFY(!settingsOf(tonesettings::readLines("1\r\nA\r\n"), &error));
-    QCOMPARE(error, QStringLiteral("'' is not a valid floating point value"));
+    QCOMPARE(error, QStringLiteral("line 15: '' is not a valid floating point value"));
 
     QStringList lines = tonesettings::readLines("1\r\nA\r\n\r\n1\r\nx\r\n");
     lines[14] = QStringLiteral("0.5");

@@ -13,9 +13,9 @@ RecordingUiServices::~RecordingUiServices()
     UiServices::install(nullptr);
 }
 
-void RecordingUiServices::showMessage(QWidget*, const QString& text, MessageKind kind)
+void RecordingUiServices::showMessage(QWidget* parent, const QString& text, MessageKind kind)
 {
-    messages.append({text, kind});
+    messages.append({text, kind, parent});
 }
 
 bool RecordingUiServices::ask(QWidget*, const QString& text)

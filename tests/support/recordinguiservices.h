@@ -16,6 +16,7 @@ public:
     {
         QString text;
         MessageKind kind;
+        QWidget* parent = nullptr;  // the window it stands over
     };
 
     RecordingUiServices();

@@ -343,20 +343,15 @@ void TToneFrm::FormCreate()
     browser_->setFileName(inFolder(dataFolder_, QLatin1String(catalogue::kFileName)));
     GetTone(currentSlot_);
 
+    // A default file that cannot be used leaves the built-in defaults, and is told over the
+    // window once it shows.
     const QString defaults = inFolder(dataFolder_, QStringLiteral("default.tns"));
-    if (QFileInfo::exists(defaults)) {
-        QString error;
-        const std::optional<QByteArray> bytes = fileio::readFile(defaults, &error);
-        if (!bytes) {
-            UiServices::instance().showMessage(this, cannotOpen(defaults, error),
-                                               UiServices::MessageKind::Error);
-            return;
-        }
-        if (!applyLines(tonesettings::readLines(*bytes)))
-            return;
-    } else {
+    const std::optional<QStringList> lines =
+        QFileInfo::exists(defaults) ? readSettingsFile(defaults, &startupMessage_) : std::nullopt;
+    if (lines)
+        applyLines(*lines);
+    else
         applyDefaults(ConsoleSettings::builtInDefaults());
-    }
 
     // The generators sound as the controls show, whether or not a control moved above.
     setGeneratorDurations();
@@ -382,7 +377,7 @@ void TToneFrm::applyDefaults(const ConsoleSettings& settings)
         sliders_[i]->setValue(settings.sliders[i]);
 }
 
-bool TToneFrm::applyLines(const QStringList& lines)
+void TToneFrm::applyLines(const QStringList& lines)
 {
     using namespace tonesettings;
     const auto line = [&](int number) { return lines.value(number - 1); };
@@ -392,13 +387,7 @@ bool TToneFrm::applyLines(const QStringList& lines)
     ui->MthBtn->setText(numerology::MethodName(consoleMethod_));
     for (int i = 0; i < kSlotCount; ++i)
         slotFields_[i]->setNumber(wholeNumber(line(FirstFrequency + i)));
-    const std::optional<double> duration = seconds(line(Duration));
-    if (!duration) {
-        UiServices::instance().showMessage(this, notAFloat(line(Duration)),
-                                           UiServices::MessageKind::Error);
-        return false;
-    }
-    ui->NTime->setNumber(*duration);
+    ui->NTime->setNumber(seconds(line(Duration)).value_or(0));
     for (int i = 0; i < ConsoleSettings::SliderCount; ++i)
         sliders_[i]->setValue(std::clamp(wholeNumber(line(FirstSlider + i)), 0, 100));
     setWaveItem(std::clamp(wholeNumber(line(WaveItem)), -1, 3));
@@ -412,7 +401,22 @@ bool TToneFrm::applyLines(const QStringList& lines)
     ui->OctaveBx->setMaxLength(octaveLimit);
     ui->LoopBx->setChecked(wholeNumber(line(Loop)) != 0);
     ui->SpaceBx->setChecked(wholeNumber(line(SpaceAsZero)) != 0);
-    return true;
+}
+
+std::optional<QStringList> TToneFrm::readSettingsFile(const QString& path, QString* message) const
+{
+    QString error;
+    const std::optional<QByteArray> bytes = fileio::readFile(path, &error);
+    if (!bytes) {
+        *message = cannotOpen(path, error);
+        return std::nullopt;
+    }
+    const QStringList lines = tonesettings::readLines(*bytes);
+    if (!tonesettings::settingsOf(lines, &error)) {
+        *message = QStringLiteral("Cannot load %1: %2").arg(QFileInfo(path).fileName(), error);
+        return std::nullopt;
+    }
+    return lines;
 }
 
 // Choosing another item runs its click reaction; -1 leaves no item chosen.
@@ -727,8 +731,7 @@ bool TToneFrm::saveSettingsFile(const QString& path)
     return true;
 }
 
-// One pass of the numerology field as a WAVE file. The settings are read back from the lines
-// "Save" writes, so that the file is the one the command line renders from the saved settings.
+// One pass of the numerology field as a WAVE file, sounding as Play sounds it.
 void TToneFrm::ExportBtnClick()
 {
     StopBtnClick();
@@ -743,17 +746,23 @@ void TToneFrm::ExportBtnClick()
         return;
     const QString path = withSuffix(chosen, QStringLiteral("wav"));
 
-    QString error;
-    const std::optional<ConsoleSettings> settings =
-        tonesettings::settingsOf(settingsLines(), &error);
-    if (!settings) {
-        UiServices::instance().showMessage(this, error, UiServices::MessageKind::Error);
+    const std::optional<double> duration = ui->NTime->number();
+    if (!duration) {
+        UiServices::instance().showMessage(this, tonesettings::notAFloat(ui->NTime->text()),
+                                           UiServices::MessageKind::Error);
         return;
     }
+    // What Play would sound: the controls, and with no wave form chosen the one the slots'
+    // generators still hold.
+    ConsoleSettings settings = settingsFromControls();
+    settings.durationSeconds = *duration;
+    if (settings.waveItem < 0)
+        settings.waveItem = slotsound::itemOfWave(generators_[0]->Waveform());
+    QString error;
     bool written = false;
     {
         const WaitCursor busy;
-        const std::optional<QByteArray> wave = renderPass(ui->NumbBx->text(), *settings, &error);
+        const std::optional<QByteArray> wave = renderPass(ui->NumbBx->text(), settings, &error);
         if (wave) {
             written = fileio::saveFile(path, *wave, &error);
         } else if (!error.isEmpty()) {
@@ -780,20 +789,17 @@ void TToneFrm::loadSettingsFile(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return;
-    QString error;
-    const std::optional<QByteArray> bytes = fileio::readFile(path, &error);
-    if (!bytes) {
-        UiServices::instance().showMessage(this, cannotOpen(path, error),
-                                           UiServices::MessageKind::Error);
+    QString message;
+    const std::optional<QStringList> lines = readSettingsFile(path, &message);
+    if (!lines) {
+        UiServices::instance().showMessage(this, message, UiServices::MessageKind::Error);
         return;
     }
-    const QStringList lines = tonesettings::readLines(*bytes);
     ui->DataBx->clear();
-    if (!applyLines(lines))
-        return;
+    applyLines(*lines);
     // The file's numerology text survives the reactions of the lines after it.
-    ui->DataBx->setText(lines.value(tonesettings::DataText - 1));
-    ui->NumbBx->setText(lines.value(tonesettings::NumerologyText - 1));
+    ui->DataBx->setText(lines->value(tonesettings::DataText - 1));
+    ui->NumbBx->setText(lines->value(tonesettings::NumerologyText - 1));
     setGeneratorDurations();
     setAllToneFlags();
 }
@@ -921,6 +927,13 @@ void TToneFrm::showEvent(QShowEvent* event)
 void TToneFrm::FormShow()
 {
     openCatalogue();
+    // Told once the window stands, so that the message is seen over it.
+    if (!startupMessage_.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            UiServices::instance().showMessage(this, std::exchange(startupMessage_, QString()),
+                                               UiServices::MessageKind::Error);
+        });
+    }
 }
 
 // A pass still running ends after its tone in progress, so that a closed window plays on

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class HelpViewer;
 class NumericEdit;
@@ -129,9 +130,12 @@ private:
     bool playDigits();
 
     void applyDefaults(const ConsoleSettings& settings);
-    // Applies the lines of a settings file through the controls; false, having said why,
-    // when the duration line is not a number (the lines before it keep their effect).
-    bool applyLines(const QStringList& lines);
+    // Applies the lines of a settings file, read whole by readSettingsFile, through the
+    // controls.
+    void applyLines(const QStringList& lines);
+    // The lines of a settings file that reads whole; none, with the message saying why
+    // (naming the file and the line), when it cannot be read or a line cannot be used.
+    std::optional<QStringList> readSettingsFile(const QString& path, QString* message) const;
     void setWaveItem(int item);
     ConsoleSettings settingsFromControls() const;
     // The lines "Save" writes: the duration line as the field shows it.
@@ -157,6 +161,8 @@ private:
     QString dataFolder_;
     QString settingsFolder_;
     QString helpFilePath_;
+    // Why default.tns could not be used; told once the window first shows.
+    QString startupMessage_;
     // The hook goes before the viewer whose windows it closes.
     std::unique_ptr<HelpViewer> helpViewer_;
     std::unique_ptr<THookHelpSystem> helpHook_;
