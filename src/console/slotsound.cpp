@@ -2,6 +2,8 @@
 
 #include "tonegen/tonegen.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -48,10 +50,19 @@ int milliseconds(double seconds)
     return int(ms);
 }
 
+namespace {
+const std::array<TTGWave, 4> kItemWaves{tgSine, tgSquare, tgTriangle, tgSawtooth};
+}
+
 TTGWave waveOfItem(int item)
 {
-    const std::array<TTGWave, 4> waves{tgSine, tgSquare, tgTriangle, tgSawtooth};
-    return item >= 0 && item < 4 ? waves[std::size_t(item)] : tgNoise;
+    return item >= 0 && item < 4 ? kItemWaves[std::size_t(item)] : tgNoise;
+}
+
+int itemOfWave(TTGWave wave)
+{
+    const auto found = std::find(kItemWaves.begin(), kItemWaves.end(), wave);
+    return found == kItemWaves.end() ? -1 : int(found - kItemWaves.begin());
 }
 
 void setUpSlot(TToneGen& generator, int slot, const ConsoleSettings& settings)

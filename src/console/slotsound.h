@@ -28,6 +28,8 @@ int milliseconds(double seconds);
 // The waveform of an item of the wave form choice: sine, square, triangle, sawtooth, and
 // noise for any other item.
 TTGWave waveOfItem(int item);
+// The item of a waveform; -1 for one the choice does not offer.
+int itemOfWave(TTGWave wave);
 
 // A slot's generator as the console sets it up for these settings: its frequency, the
 // duration, the chosen wave form (none chosen keeps the generator's) and the envelope.

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void defaultSettingsAtStartup();
     void exportedSoundIsTheRenderedPass_data();
     void exportedSoundIsTheRenderedPass();
+    void exportSoundsAsPlayAfterAFileWithoutAWaveForm();
     void exportFailuresLeaveFilesAlone_data();
     void exportFailuresLeaveFilesAlone();
 
@@ -795,14 +796,20 @@ void TestToneForm::settingsFileFailures_data()
     QTest::addColumn<QString>("duration");  // line 15 when kept
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("ten lines") << 10 << ""
-                               << "'' is not a valid floating point value";
-    QTest::newRow("bad duration") << 24 << "half"
-                                  << "'half' is not a valid floating point value";
+    QTest::newRow("empty file") << 0 << ""
+                                << "Cannot load short.tns: line 15: '' is not a valid floating "
+                                   "point value";
+    QTest::newRow("fourteen lines") << 14 << ""
+                                    << "Cannot load short.tns: line 15: '' is not a valid "
+                                       "floating point value";
+    QTest::newRow("bad duration") << 24 << "abc"
+                                  << "Cannot load short.tns: line 15: 'abc' is not a valid "
+                                     "floating point value";
     QTest::newRow("twenty lines") << 20 << "2.000"
                                   << "";
 }
 
+// A file that does not read whole changes nothing; one that does applies every line.
 void TestToneForm::settingsFileFailures()
 {
     QFETCH(int, lines);
@@ -817,17 +824,17 @@ void TestToneForm::settingsFileFailures()
     QStringList file = tonesettings::linesOf(settings);
     file[14] = duration;
     const QString path = writeFile(QStringLiteral("short.tns"), file.mid(0, lines));
-    const QString shownBefore = field("NTime")->text();
+    const QStringList shownBefore{field("DataBx")->text(), field("NumbBx")->text(),
+                                  field("NTime")->text(), slotField(5)->text(),
+                                  slotField(9)->text()};
     form->loadSettingsFile(path);
 
     if (!message.isEmpty()) {
         QCOMPARE(services.messages.size(), 1);
         QCOMPARE(services.messages.front().text, message);
-        QCOMPARE(field("NTime")->text(), shownBefore);
-        // The data text went in before the failure and was converted as usual.
-        QCOMPARE(field("NumbBx")->text(), lines > 2 ? QStringLiteral("12") : QStringLiteral("88"));
-        QCOMPARE(slotField(9)->wholeValue(), lines >= 14 ? 509 : 0);
-        QCOMPARE(slotField(5)->wholeValue(), 505);
+        QCOMPARE((QStringList{field("DataBx")->text(), field("NumbBx")->text(),
+                              field("NTime")->text(), slotField(5)->text(), slotField(9)->text()}),
+                 shownBefore);
         return;
     }
     QVERIFY(services.messages.isEmpty());
@@ -837,6 +844,7 @@ void TestToneForm::settingsFileFailures()
     QVERIFY(!control<QCheckBox>("LoopBx")->isChecked());
     QVERIFY(!control<QCheckBox>("SpaceBx")->isChecked());
     QCOMPARE(field("NumbBx")->text(), QStringLiteral("12"));
+    QCOMPARE(slotField(9)->wholeValue(), 509);
     QCOMPARE(generator(0)->Duration(), 2000);
 }
 
@@ -879,7 +887,10 @@ void TestToneForm::unreadableSettingsFile()
     QVERIFY(QDir::setCurrent(data.path()));
     TToneFrm started;
     QDir::setCurrent(previous);
-    QCOMPARE(services.messages.size(), 2);
+    QCOMPARE(services.messages.size(), 1);
+    started.show();
+    QTRY_COMPARE(services.messages.size(), 2);
+    QCOMPARE(services.messages.back().parent, &started);
     QCOMPARE(
         services.messages.back().text,
         QStringLiteral("Cannot open file %1/default.tns. %2").arg(started.DataFolder(), reason));
@@ -1045,6 +1056,31 @@ void TestToneForm::exportedSoundIsTheRenderedPass()
     QFile cliFile(byCli);
     QVERIFY(cliFile.open(QIODevice::ReadOnly));
     QVERIFY2(exported == cliFile.readAll(), "the command line renders another sound");
+}
+
+// A file with no wave form chosen leaves the slots sounding the one before; Export writes that
+// one too.
+void TestToneForm::exportSoundsAsPlayAfterAFileWithoutAWaveForm()
+{
+    ConsoleSettings settings = ConsoleSettings::builtInDefaults();
+    settings.numerologyText = QStringLiteral("4197");
+    settings.durationSeconds = 0.05;
+    settings.waveItem = 3;
+    form->loadSettingsFile(writeFile(QStringLiteral("saw.tns"), tonesettings::linesOf(settings)));
+    settings.waveItem = -1;
+    form->loadSettingsFile(writeFile(QStringLiteral("none.tns"), tonesettings::linesOf(settings)));
+    QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.value(0).text));
+    QCOMPARE(generator(4)->Waveform(), tgSawtooth);
+
+    const QString sound = folder.filePath(QStringLiteral("none.wav"));
+    services.fileAnswers << sound;
+    control<QPushButton>("ExportBtn")->click();
+    QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.value(0).text));
+    QFile exported(sound);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    settings.waveItem = 3;
+    QString error;
+    QVERIFY(exported.readAll() == renderPass(QStringLiteral("4197"), settings, &error));
 }
 
 void TestToneForm::exportFailuresLeaveFilesAlone_data()
