@@ -148,11 +148,18 @@ RunningProgram::~RunningProgram()
     }
 }
 
-bool RunningProgram::start(QString* error)
+bool RunningProgram::start(QString* error, const QMap<QString, QByteArray>& files)
 {
     if (!folder_.isValid() || !copyFolder(QStringLiteral(SONARITH_DATA), folder_.path())) {
         *error = QStringLiteral("cannot copy the data folder");
         return false;
+    }
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        QFile written(QDir(folder_.path()).filePath(file.key()));
+        if (!written.open(QIODevice::WriteOnly) || written.write(*file) != file->size()) {
+            *error = QStringLiteral("cannot write ") + written.fileName();
+            return false;
+        }
     }
     process_.setWorkingDirectory(folder_.path());
     dieWithParent(process_);

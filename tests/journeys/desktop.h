@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -45,7 +47,9 @@ class RunningProgram
 public:
     ~RunningProgram();
 
-    bool start(QString* error);
+    // Files given here (a name in the data folder, and its bytes) are written over the ready
+    // data folder's before the program starts.
+    bool start(QString* error, const QMap<QString, QByteArray>& files = {});
     // The id of the program's visible window with this title, once it shows; 0 otherwise.
     qulonglong waitForWindow(const QString& title, int timeoutMs = 10000) const;
     bool waitUntilGone(const QString& title, int timeoutMs = 10000) const;

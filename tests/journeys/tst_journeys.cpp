@@ -3,6 +3,8 @@
 #include "catalogue/tonesdatabase.h"
 #include "catalogue/ui/addform.h"
 #include "catalogue/ui/reportsetupform.h"
+#include "console/render.h"
+#include "console/tonesettings.h"
 #include "console/ui/toneform.h"
 #include "journeys/desktop.h"
 #include "numerology/ui/calcform.h"
@@ -29,6 +31,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -86,6 +89,8 @@ private Q_SLOTS:
     void theHighlightedDigitIsTheOneSounding();
     void saveClearAndLoadBringTheTextsBack();
     void exportSoundWritesWhatTheCommandLineRenders();
+    void failedLoadChangesNothingAndExportIsWhatIsHeard();
+    void badDefaultsAreToldOverTheWindow();
     void catalogueFrequenciesFillTheSlots();
     void recordAddedWithDataIsInTheGrid();
     void helpOpensFollowsLinksAndClosesWithTheProgram();
@@ -269,6 +274,42 @@ private:
         desktop::type(path);
         desktop::key(QStringLiteral("Return"));
         return program_->waitUntilGone(title);
+    }
+    // Whether the program's message box shows this error text, as a message box built here
+    // with it shows it; Return then closes it.
+    bool errorSays(const QString& text)
+    {
+        const QString title = QStringLiteral("Sonarith");
+        const qulonglong box = program_->waitForWindow(title);
+        if (!box)
+            return false;
+        QMessageBox here(QMessageBox::Critical, title, text, QMessageBox::Ok);
+        here.setAttribute(Qt::WA_DontShowOnScreen);
+        here.show();  // lays the box out at its size, off the screen
+        const bool shown = QTest::qWaitFor(
+            [&] { return screenShows(program_->geometry(box), here, "qt_msgbox_label"); });
+        hover(box);
+        desktop::key(QStringLiteral("Return"));
+        return program_->waitUntilGone(title) && shown;
+    }
+    // Plays the console's digits once with the pointer's clicks, and exports them to path
+    // (".wav" is added); what was heard, and the file.
+    std::pair<Recording, QByteArray> playAndExport(const QWidget& console, const QString& path)
+    {
+        step("press Play and listen");
+        SinkRecorder recorder;
+        const Recording heard = measureSound(recorder, [&] {
+            clickOn(main_, console, "PlayBtn");
+            QTest::qWait(3500);
+        });
+        step("press Export Sound and type a file name into the file dialog");
+        clickOn(main_, console, "ExportBtn");
+        QFile exported(path + QStringLiteral(".wav"));
+        if (!answerFileDialog(QStringLiteral("Export Sound"), path) ||
+            !QTest::qWaitFor([&] { return exported.exists(); }) ||
+            !exported.open(QIODevice::ReadOnly))
+            return {heard, {}};
+        return {heard, exported.readAll()};
     }
     void typeInto(qulonglong window, const QWidget& form, const char* control, const QString& text)
     {
@@ -554,6 +595,93 @@ void TestJourneys::exportSoundWritesWhatTheCommandLineRenders()
     const QByteArray sound = exported.readAll();
     QVERIFY(sound.size() > 44);  // more than a header
     QVERIFY2(sound == rendered.readAll(), "the program exported another sound");
+}
+
+// A settings file that breaks off before its duration changes nothing and says which line
+// failed; a file with no wave form chosen leaves the slots sounding the sawtooth loaded
+// before, and Export Sound writes exactly what Play is heard to play.
+void TestJourneys::failedLoadChangesNothingAndExportIsWhatIsHeard()
+{
+    if (SinkRecorder::sink().isEmpty())
+        QSKIP("no test sink set up for the tests (the test command sets one up)");
+    const TToneFrm console;
+    ConsoleSettings saw = ConsoleSettings::builtInDefaults();
+    saw.dataText = QStringLiteral("MARY");
+    saw.numerologyText = QStringLiteral("4197");
+    saw.waveItem = 3;
+    saw.loop = false;
+    ConsoleSettings none = saw;
+    none.waveItem = -1;
+    ConsoleSettings broken = saw;
+    broken.dataText = QStringLiteral("BROKEN");
+    const QString folder = program_->dataFolder() + QStringLiteral("/ToneData/");
+    const QMap<QString, QStringList> files{
+        {QStringLiteral("saw.tns"), tonesettings::linesOf(saw)},
+        {QStringLiteral("none.tns"), tonesettings::linesOf(none)},
+        {QStringLiteral("broken.tns"), tonesettings::linesOf(broken).mid(0, 14)}};
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        QFile written(folder + file.key());
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(tonesettings::fileBytes(*file));
+    }
+
+    step("load a file with a sawtooth");
+    clickOn(main_, console, "LoadBtn");
+    QVERIFY(answerFileDialog(QStringLiteral("Load Tone Settings"), folder + "saw.tns"));
+    QTRY_COMPARE(copyOf(main_, console, "DataBx"), QStringLiteral("MARY"));
+
+    step("load a file that ends before its duration line");
+    clickOn(main_, console, "LoadBtn");
+    QVERIFY(answerFileDialog(QStringLiteral("Load Tone Settings"), folder + "broken.tns"));
+    QVERIFY(errorSays(
+        QStringLiteral("Cannot load broken.tns: line 15: '' is not a valid floating point value")));
+    QCOMPARE(copyOf(main_, console, "DataBx"), QStringLiteral("MARY"));
+
+    step("load a file with no wave form chosen");
+    clickOn(main_, console, "LoadBtn");
+    QVERIFY(answerFileDialog(QStringLiteral("Load Tone Settings"), folder + "none.tns"));
+    QTest::qWait(500);
+    const auto [heard, exported] = playAndExport(console, folder + QStringLiteral("none"));
+    SONARITH_VERIFY_MEASURED(heard);
+    QVERIFY2(!exported.isEmpty(), "nothing was exported");
+    const PassVerdict verdict = comparePass(heard, exported);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+    QString error;
+    QVERIFY2(exported == renderPass(QStringLiteral("4197"), saw, &error),
+             "the export is not the sawtooth loaded first");
+}
+
+// A default.tns that cannot be read whole is told, naming its line, over the main window
+// once it shows; the program starts with its built-in settings, and plays what it exports.
+void TestJourneys::badDefaultsAreToldOverTheWindow()
+{
+    if (SinkRecorder::sink().isEmpty())
+        QSKIP("no test sink set up for the tests (the test command sets one up)");
+    step("start the program with a default.tns that is not a settings file");
+    program_ = std::make_unique<RunningProgram>();
+    QString error;
+    QVERIFY2(program_->start(&error, {{QStringLiteral("default.tns"), "not a settings file"}}),
+             qPrintable(error));
+    main_ = program_->waitForWindow(QStringLiteral("Sonarith Ver. 1.50"));
+    QVERIFY(main_);
+    const qulonglong box = program_->waitForWindow(QStringLiteral("Sonarith"));
+    QVERIFY2(box, "no message");
+    QVERIFY2(program_->geometry(main_).contains(program_->geometry(box).center()),
+             "the message does not stand over the main window");
+    QVERIFY(errorSays(QStringLiteral(
+        "Cannot load default.tns: line 15: '' is not a valid floating point value")));
+
+    const TToneFrm console;
+    step("type MARY and switch looping off");
+    typeInto(main_, console, "DataBx", QStringLiteral("MARY"));
+    clickOn(main_, console, "LoopBx");
+    const auto [heard, exported] =
+        playAndExport(console, program_->dataFolder() + QStringLiteral("/ToneData/mary"));
+    SONARITH_VERIFY_MEASURED(heard);
+    QVERIFY2(exported == rendered(QStringLiteral("MARY")),
+             "the export is not the built-in settings' pass");
+    const PassVerdict verdict = comparePass(heard, exported);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
 }
 
 // The grid sorted by frequency, a row chosen with the mouse, and "Tones" pressed twice: the
