@@ -177,11 +177,12 @@ void TAddFrm::gridRowChosen(int row)
         if (!left)
             refuse(table1_.errorString());
     }
-    if (!left) {
+    if (!left)
         selectCurrent();
-        // A click selects its row after it made the row current: put the selection back then.
-        QTimer::singleShot(0, this, &TAddFrm::selectCurrent);
-    }
+    // A click selects the row under the pointer after it made its row current, and a record
+    // saved on the way may have re-sorted the rows meanwhile: the highlight goes back to the
+    // current record once the click is done.
+    QTimer::singleShot(0, this, &TAddFrm::selectCurrent);
 }
 
 void TAddFrm::beginEditing(QLineEdit* box)

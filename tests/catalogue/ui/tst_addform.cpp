@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void cpsBoxTakesOnlyANumber();
     void notANumberKeepsTheRecord();
     void duplicateKeepsTheWindowOpen();
+    void highlightIsTheRecordActedOn_data();
+    void highlightIsTheRecordActedOn();
     void ctrlDeleteAsksFirst_data();
     void ctrlDeleteAsksFirst();
     void deleteWindowDeletesOneAfterAnother();
@@ -426,6 +429,59 @@ void TestAddForm::ctrlDeleteAsksFirst()
     QCOMPARE(control<QLineEdit>("CatBx")->text(),
              answer ? QStringLiteral("Planets") : QStringLiteral("Body"));
     QCOMPARE(grid->currentIndex().row(), 0);
+}
+
+void TestAddForm::highlightIsTheRecordActedOn_data()
+{
+    QTest::addColumn<QString>("step");  // what moves the order before the click
+    QTest::newRow("category edited") << "edit";
+    QTest::newRow("record added") << "add";
+    QTest::newRow("title clicked") << "title";
+}
+
+// Whatever re-sorted the grid, the row a click highlights is the record in the boxes, and the
+// one Ctrl+Delete deletes.
+void TestAddForm::highlightIsTheRecordActedOn()
+{
+    QFETCH(QString, step);
+    openWith(kRecords + QList<ToneRecord>{{"Acoustics", "Octave Band 63 Hz", 63, ""},
+                                          {"Acoustics", "Hearing Range Lower Limit", 20, ""}});
+    auto* grid = control<QTableView>("DBGrid1");
+    const auto clickRow = [&](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+    };
+    const auto highlighted = [&] {
+        const QModelIndexList rows = grid->selectionModel()->selectedRows(1);
+        return rows.size() == 1 ? rows.front().data().toString() : QStringLiteral("(none)");
+    };
+    // First row: Acoustics, "Hearing Range Lower Limit"; the 63 Hz band second.
+    clickRow(0);
+    QCOMPARE(control<QLineEdit>("SubBx")->text(), QStringLiteral("Hearing Range Lower Limit"));
+    if (step == QLatin1String("edit")) {
+        type("CatBx", QStringLiteral("Z"));  // "AcousticsZ" sorts after Body
+    } else if (step == QLatin1String("add")) {
+        control<QPushButton>("AddBtn")->click();
+        type("CatBx", QStringLiteral("Aardvark"));
+    } else {
+        const QHeaderView* titles = grid->horizontalHeader();
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
+    }
+    clickRow(1);
+    QCOMPARE(highlighted(), control<QLineEdit>("CatBx")->text());
+    const QString shown = control<QLineEdit>("SubBx")->text();
+    QCOMPARE(grid->selectionModel()->selectedRows(2).value(0).data().toString(), shown);
+
+    services_->answers = {true};
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    const QStringList left = stored(*database_);
+    QVERIFY2(std::none_of(left.begin(), left.end(),
+                          [&](const QString& row) { return row.split(u'|').value(2) == shown; }),
+             qPrintable(shown + QStringLiteral(" was not deleted")));
+    QCOMPARE(left.size(), before_.size() + (step == QLatin1String("add") ? 1 : 0) - 1);
 }
 
 // The delete window deletes the shared current record at once, again and again, until the
