@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
@@ -91,6 +92,13 @@ void NumericEdit::setPicture(int digits, int decimals, bool grouping)
     grouping_ = grouping;
     delete validator();
     setValidator(new PictureValidator(digits, decimals, grouping, this));
+    // The line edit checks its text only when the text changes, and lets typing through for as
+    // long as the text it last checked was refused: a text set under the former picture (the
+    // form's, set before this) is checked again under this one.
+    const QString shown = text();
+    const QSignalBlocker quiet(this);
+    setText(QString());
+    setText(shown);
 }
 
 void NumericEdit::setRange(double minimum, double maximum)

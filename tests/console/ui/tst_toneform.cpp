@@ -536,7 +536,7 @@ void TestToneForm::fieldsRefuseBadValues_data()
     QTest::newRow("frequency too high") << "Tbx2"
                                         << "25000" << NumericEdit::kOutOfRange << "" << 0;
     QTest::newRow("frequency empty") << "Tbx2"
-                                     << "" << NumericEdit::kNotValid << "" << 0;
+                                     << "\b" << NumericEdit::kNotValid << "" << 0;
     QTest::newRow("frequency grouped") << "Tbx2"
                                        << "20000"
                                        << "" << QLocale().toString(20000) << 0;
@@ -556,6 +556,11 @@ void TestToneForm::fieldsRefuseBadValues_data()
     QTest::newRow("duration with a letter") << "NTime"
                                             << "1x"
                                             << "" << QLocale().toString(1.0, 'f', 3) << 1;
+    QTest::newRow("duration with letters around") << "NTime"
+                                                  << "x1.5y"
+                                                  << "" << QLocale().toString(1.5, 'f', 3) << 2;
+    QTest::newRow("duration after letters") << "NTime"
+                                            << "abc45" << NumericEdit::kOutOfRange << "" << 3;
 }
 
 void TestToneForm::fieldsRefuseBadValues()
@@ -569,7 +574,8 @@ void TestToneForm::fieldsRefuseBadValues()
     showActive();
     auto* edit = form->findChild<NumericEdit*>(name);
     edit->setFocus();
-    edit->clear();
+    // Typed over the start-up text, as a user does.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, typed);
     QCOMPARE(services.beeps, refusedKeys);
     field("DataBx")->setFocus();
@@ -658,6 +664,7 @@ void TestToneForm::waveChoiceSetsGeneratorsWithoutStop()
 
 void TestToneForm::durationGoesToGenerators()
 {
+
     showActive();
     form->PlayBtnClick();
     auto* duration = control<NumericEdit>("NTime");
