@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -171,14 +172,18 @@ void TAddFrm::gridRowChosen(int row)
 {
     if (syncing_ || row == table1_.currentRow())
         return;
+    // A record saved on the way re-sorts the rows, and the grid followed it wherever it went:
+    // the grid goes back to where it was, so that the record clicked stays near the pointer.
+    QScrollBar* scrolling = ui->DBGrid1->verticalScrollBar();
+    const int scrolled = scrolling->value();
     bool left = false;
     if (!refusedJustNow_ && storeBoxes()) {
         left = table1_.moveTo(row);
         if (!left)
             refuse(table1_.errorString());
     }
-    if (!left)
-        selectCurrent();
+    scrolling->setValue(scrolled);
+    selectCurrent();
     // A click selects the row under the pointer after it made its row current, and a record
     // saved on the way may have re-sorted the rows meanwhile: the highlight goes back to the
     // current record once the click is done.
