@@ -892,6 +892,12 @@ bool TToneFrm::NumbBxKeyPress(const QKeyEvent* event)
 bool TToneFrm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // The start-up text is selected when the data field first takes the focus, so that what
+    // is typed replaces it; after the click that gave the focus, which places the caret.
+    if (type == QEvent::FocusIn && watched == ui->DataBx && !dataEntered_) {
+        dataEntered_ = true;
+        QTimer::singleShot(0, ui->DataBx, &QLineEdit::selectAll);
+    }
     if (type != QEvent::KeyPress && type != QEvent::InputMethod)
         return QWidget::eventFilter(watched, event);
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)

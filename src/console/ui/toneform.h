@@ -173,6 +173,7 @@ private:
     int pauseMs_ = 0;
     bool passRunning_ = false;
     bool shownOnce_ = false;
+    bool dataEntered_ = false;
     QDialog* calculatorForm_ = nullptr;
     TCalcFrm* numerologyForm_ = nullptr;
     QDialog* donateForm_ = nullptr;
