@@ -93,6 +93,8 @@ private Q_SLOTS:
     void badDefaultsAreToldOverTheWindow();
     void catalogueFrequenciesFillTheSlots();
     void recordAddedWithDataIsInTheGrid();
+    void maintenanceHighlightIsTheRecordActedOn();
+    void typingReplacesTheStartUpText();
     void helpOpensFollowsLinksAndClosesWithTheProgram();
     void sourceListingIsPreviewed();
     void linksOpenTheBrowserAndEscapeClosesThem();
@@ -766,6 +768,108 @@ void TestJourneys::recordAddedWithDataIsInTheGrid()
     step("read the slots filled");
     for (const char* slot : {"Tbx0", "Tbx1", "Tbx2", "Tbx3"})
         QTRY_COMPARE(copyOf(main_, console, slot), QStringLiteral("1"));
+}
+
+// "Data ": the first record's category edited so that it sorts last, then another row
+// clicked. The highlight stands on the record the boxes show, and Ctrl+Delete deletes it.
+void TestJourneys::maintenanceHighlightIsTheRecordActedOn()
+{
+    TToneFrm console;
+    QTemporaryDir elsewhere;
+    catalogue::TonesDatabase empty(QStringLiteral("positions"));
+    QString error;
+    const QString emptyPath = elsewhere.filePath(QLatin1String(catalogue::kFileName));
+    QVERIFY2(catalogue::createCatalogueFile(emptyPath, {}, false, &error), qPrintable(error));
+    QVERIFY2(empty.open(emptyPath, catalogue::TonesDatabase::Missing::Refuse),
+             qPrintable(empty.errorString()));
+    TAddFrm maintenance(empty);
+    maintenance.grab();  // lays the grid out, off the screen
+    auto* grid = findControl<QTableView>(maintenance, "DBGrid1");
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+
+    step("press Data");
+    clickOn(main_, console, "EditBtn");
+    const QString title = QStringLiteral("Maintain Tone Database");
+    const qulonglong window = program_->waitForWindow(title);
+    QVERIFY(window);
+    const QPoint gridAt =
+        program_->geometry(window).topLeft() + grid->viewport()->mapTo(&maintenance, QPoint());
+    const auto rowArea = [&](int row) {
+        return QRect(gridAt + QPoint(grid->columnViewportPosition(2) + 2, row * rowHeight + 2),
+                     QSize(grid->columnWidth(2) - 4, rowHeight - 4));
+    };
+    step("click the first row and give it a category that sorts last");
+    desktop::click(rowArea(0).center());
+    typeInto(window, maintenance, "CatBx", QStringLiteral("Zz edited"));
+    step("click the third row");
+    desktop::click(rowArea(2).center());
+    QTest::qWait(300);
+    const QString shown = copyOf(window, maintenance, "SubBx");
+
+    step("find the record shown in the catalogue's order");
+    int row = -1;
+    {
+        catalogue::TonesDatabase database(QStringLiteral("journey"));
+        QVERIFY2(database.open(program_->dataFolder() + u'/' + QLatin1String(catalogue::kFileName),
+                               catalogue::TonesDatabase::Missing::Refuse),
+                 qPrintable(database.errorString()));
+        catalogue::TonesCursor cursor(database);
+        QVERIFY(cursor.open());
+        for (int r = 0; r < 8 && row < 0; ++r) {
+            if (cursor.record(r).subCategory == shown)
+                row = r;
+        }
+        cursor.close();
+    }
+    QVERIFY2(row >= 0, qPrintable(shown + QStringLiteral(" is not among the first rows")));
+    step("the highlight stands on that row alone");
+    for (int r = 0; r < 6; ++r) {
+        QVERIFY2(screenHas(rowArea(r), highlight) == (r == row),
+                 qPrintable(QStringLiteral("row %1 %2 highlighted; the boxes show row %3")
+                                .arg(r)
+                                .arg(r == row ? "is not" : "is")
+                                .arg(row)));
+    }
+
+    step("Ctrl+Delete on the grid and OK");
+    desktop::click(rowArea(row).center());
+    desktop::key(QStringLiteral("ctrl+Delete"));
+    const qulonglong question = program_->waitForWindow(QStringLiteral("Sonarith"));
+    QVERIFY(question);
+    {
+        QMessageBox asked(QMessageBox::Question, QStringLiteral("Sonarith"),
+                          QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel);
+        asked.setAttribute(Qt::WA_DontShowOnScreen);
+        asked.show();  // lays the box out at its size, off the screen
+        const QWidget* ok = asked.button(QMessageBox::Ok);
+        desktop::click(program_->geometry(question).topLeft() +
+                       ok->mapTo(&asked, ok->rect().center()));
+    }
+    QVERIFY(program_->waitUntilGone(QStringLiteral("Sonarith")));
+    clickOn(window, maintenance, "CloseBtn");
+    QVERIFY(program_->waitUntilGone(title));
+    {
+        catalogue::TonesDatabase database(QStringLiteral("journey"));
+        QVERIFY(database.open(program_->dataFolder() + u'/' + QLatin1String(catalogue::kFileName),
+                              catalogue::TonesDatabase::Missing::Refuse));
+        catalogue::TonesCursor cursor(database);
+        QVERIFY(cursor.open());
+        for (int r = 0; r < cursor.rowCount(); ++r)
+            QVERIFY2(cursor.record(r).subCategory != shown, "another record was deleted");
+        cursor.close();
+    }
+}
+
+// The data field holds "Enter Date Here" at start-up; clicked into and typed, it holds what was
+// typed.
+void TestJourneys::typingReplacesTheStartUpText()
+{
+    const TToneFrm console;
+    step("click into the data field and type a name");
+    clickOn(main_, console, "DataBx");
+    desktop::type(QStringLiteral("Anna"));
+    QCOMPARE(copyOf(main_, console, "DataBx"), QStringLiteral("Anna"));
 }
 
 // " Help" opens the help at the console's page, whose links lead on; F1 in the numerology
