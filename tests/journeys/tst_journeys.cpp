@@ -95,6 +95,7 @@ private Q_SLOTS:
     void recordAddedWithDataIsInTheGrid();
     void maintenanceHighlightIsTheRecordActedOn();
     void typingReplacesTheStartUpText();
+    void refusedFrequencyIsReplacedByWhatIsTypedNext();
     void helpOpensFollowsLinksAndClosesWithTheProgram();
     void sourceListingIsPreviewed();
     void linksOpenTheBrowserAndEscapeClosesThem();
@@ -859,6 +860,37 @@ void TestJourneys::maintenanceHighlightIsTheRecordActedOn()
             QVERIFY2(cursor.record(r).subCategory != shown, "another record was deleted");
         cursor.close();
     }
+}
+
+// A CPS of "-" is refused when the box is left; once the message is closed, what is typed
+// replaces it.
+void TestJourneys::refusedFrequencyIsReplacedByWhatIsTypedNext()
+{
+    const TToneFrm console;
+    QTemporaryDir elsewhere;
+    catalogue::TonesDatabase empty(QStringLiteral("positions"));
+    QString error;
+    const QString emptyPath = elsewhere.filePath(QLatin1String(catalogue::kFileName));
+    QVERIFY2(catalogue::createCatalogueFile(emptyPath, {}, false, &error), qPrintable(error));
+    QVERIFY2(empty.open(emptyPath, catalogue::TonesDatabase::Missing::Refuse),
+             qPrintable(empty.errorString()));
+    const TAddFrm maintenance(empty);
+
+    step("press Data, type - as the CPS and click into Category");
+    clickOn(main_, console, "EditBtn");
+    const qulonglong window = program_->waitForWindow(QStringLiteral("Maintain Tone Database"));
+    QVERIFY(window);
+    typeInto(window, maintenance, "CpsBx", QStringLiteral("-"));
+    clickOn(window, maintenance, "CatBx");
+    step("close the message and type 5");
+    const qulonglong box = program_->waitForWindow(QStringLiteral("Sonarith"));
+    QVERIFY2(box, "the CPS was not refused");
+    hover(box);
+    desktop::key(QStringLiteral("Return"));
+    QVERIFY(program_->waitUntilGone(QStringLiteral("Sonarith")));
+    hover(window);
+    desktop::type(QStringLiteral("5"));
+    QCOMPARE(copyOf(window, maintenance, "CpsBx"), QStringLiteral("5"));
 }
 
 // The data field holds "Enter Date Here" at start-up; clicked into and typed, it holds what was

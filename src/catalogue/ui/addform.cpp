@@ -216,8 +216,14 @@ bool TAddFrm::storeBox(const Box& box)
     if (table1_.setFieldText(box.field, text))
         return true;
     refuse(table1_.errorString());
-    box.edit->setFocus();
-    box.edit->selectAll();
+    // The box keeps the focus with its text selected, so that typing replaces what was
+    // refused; again once the focus change that was under way when it was refused is done.
+    const auto keep = [edit = box.edit] {
+        edit->setFocus();
+        edit->selectAll();
+    };
+    keep();
+    QTimer::singleShot(0, box.edit, keep);
     return false;
 }
 
@@ -323,7 +329,9 @@ void TAddFrm::DeleteBtnClick()
 
 void TAddFrm::deleteAsked()
 {
-    if (UiServices::instance().ask(this, QStringLiteral("Delete record?")) &&
+    // Nothing to delete is said without asking first.
+    const bool nothingThere = table1_.isEmpty() && table1_.state() != TonesCursor::Insert;
+    if ((nothingThere || UiServices::instance().ask(this, QStringLiteral("Delete record?"))) &&
         !table1_.deleteRecord())
         refuse(table1_.errorString());
 }

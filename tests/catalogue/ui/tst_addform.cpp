@@ -88,6 +88,7 @@ private Q_SLOTS:
     void highlightIsTheRecordActedOn();
     void ctrlDeleteAsksFirst_data();
     void ctrlDeleteAsksFirst();
+    void ctrlDeleteOnAnEmptyGridSaysSoAtOnce();
     void deleteWindowDeletesOneAfterAnother();
     void readOnlyCatalogueRefusesEdits_data();
     void readOnlyCatalogueRefusesEdits();
@@ -482,6 +483,17 @@ void TestAddForm::highlightIsTheRecordActedOn()
                           [&](const QString& row) { return row.split(u'|').value(2) == shown; }),
              qPrintable(shown + QStringLiteral(" was not deleted")));
     QCOMPARE(left.size(), before_.size() + (step == QLatin1String("add") ? 1 : 0) - 1);
+}
+
+void TestAddForm::ctrlDeleteOnAnEmptyGridSaysSoAtOnce()
+{
+    openWith({});
+    auto* grid = control<QTableView>("DBGrid1");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(services_->questions.isEmpty());
+    QCOMPARE(services_->messages.size(), 1);
+    QCOMPARE(services_->messages.first().text, messages::emptyDataset());
 }
 
 // The delete window deletes the shared current record at once, again and again, until the
