@@ -46,7 +46,8 @@ bool ToneBrowser::open(QString* problem)
         return false;
     if (!database_.isOpen() && !database_.open(fileName_)) {
         unusable_ = true;
-        *problem = database_.errorString();
+        unusableReason_ = database_.errorString();
+        *problem = unusableReason_;
         setAvailable(false);
         return false;
     }

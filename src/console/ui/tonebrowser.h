@@ -45,6 +45,8 @@ public:
     // catalogue that cannot be read for the moment (another program locks it) is tried again
     // at the next open.
     bool open(QString* problem);
+    // Why the file is no usable catalogue; empty while it may be one.
+    QString unusableReason() const { return unusableReason_; }
     // The order stays for the next open.
     void close();
     bool isOpen() const { return cursor_.isOpen(); }
@@ -65,6 +67,7 @@ private:
     Controls controls_;
     QString fileName_;
     bool unusable_ = false;
+    QString unusableReason_;
     bool syncing_ = false;
     catalogue::TonesDatabase database_;
     catalogue::TonesCursor cursor_;

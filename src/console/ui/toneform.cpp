@@ -817,10 +817,10 @@ void TToneFrm::openCatalogue(bool quiet)
 }
 
 // The cursor is closed while the catalogue is maintained, so that the grid shows every change
-// when it opens again; the order chosen stays. A catalogue that cannot be browsed was reported
-// already and is not maintained either. One that cannot be read for the moment (another
-// program locks it) is reported by the maintenance window, which then is not shown: nothing
-// typed into it could be kept.
+// when it opens again; the order chosen stays. A catalogue that cannot be browsed is not
+// maintained either: a file that is no catalogue is named again at each press. One that cannot
+// be read for the moment (another program locks it) is reported by the maintenance window,
+// which then is not shown: nothing typed into it could be kept.
 void TToneFrm::EditBtnClick()
 {
     browser_->close();
@@ -833,6 +833,9 @@ void TToneFrm::EditBtnClick()
         } else {
             reported = true;
         }
+    } else if (const QString reason = browser_->unusableReason(); !reason.isEmpty()) {
+        UiServices::instance().showMessage(this, reason, UiServices::MessageKind::Error);
+        reported = true;
     }
     openCatalogue(reported);
 }

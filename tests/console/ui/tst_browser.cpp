@@ -410,9 +410,12 @@ void TestBrowser::catalogueFiles()
         QCOMPARE(services.messages[0].kind, UiServices::MessageKind::Error);
         QVERIFY2(services.messages[0].text.contains(QLatin1String(catalogue::kFileName)),
                  qPrintable(services.messages[0].text));
-        // "Data " opens no maintenance window on it and says nothing more.
-        findControl<QPushButton>(*form, "EditBtn")->click();
-        QCOMPARE(services.messages.size(), 1);
+        // "Data " opens no maintenance window on it, and says why once at each press.
+        for (int press = 1; press <= 2; ++press) {
+            findControl<QPushButton>(*form, "EditBtn")->click();
+            QCOMPARE(services.messages.size(), 1 + press);
+            QCOMPARE(services.messages.back().text, services.messages.front().text);
+        }
         QVERIFY(services.dialogs.isEmpty());
     }
     form->close();
