@@ -17,23 +17,10 @@ namespace {
 
 UiServices* installed = nullptr;
 
-// "Display text|pattern|Display text|pattern" becomes the dialog's
-// "Display text (pattern);;Display text (pattern)".
-QStringList dialogFilters(const QString& filter)
-{
-    const QStringList parts = filter.split(u'|');
-    if (parts.size() < 2)
-        return {filter};
-    QStringList filters;
-    for (qsizetype k = 0; k + 1 < parts.size(); k += 2)
-        filters << parts[k].trimmed() + QStringLiteral(" (") + parts[k + 1] + u')';
-    return filters;
-}
-
 std::unique_ptr<QFileDialog> makeDialog(QWidget* parent, const UiServices::FileRequest& request)
 {
     auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.folder);
-    dialog->setNameFilters(dialogFilters(request.filter));
+    dialog->setNameFilters(UiServices::dialogFilters(request.filter));
     dialog->setDefaultSuffix(request.defaultSuffix);
     // A name typed without an extension takes that of the kind of file chosen.
     QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
@@ -57,6 +44,25 @@ QString runDialog(QFileDialog& dialog)
 }
 
 }  // namespace
+
+QStringList UiServices::dialogFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    if (parts.size() < 2)
+        return {filter};
+    QStringList filters;
+    for (qsizetype k = 0; k + 1 < parts.size(); k += 2) {
+        const QString pattern = parts[k + 1].trimmed();
+        QString text = parts[k].trimmed();
+        // The dialog adds the pattern itself.
+        for (const QString& shown : {u'(' + pattern + u')', u'[' + pattern + u']'}) {
+            if (text.endsWith(shown))
+                text = text.chopped(shown.size()).trimmed();
+        }
+        filters << text + QStringLiteral(" (") + pattern + u')';
+    }
+    return filters;
+}
 
 UiServices& UiServices::instance()
 {

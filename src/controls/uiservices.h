@@ -30,6 +30,10 @@ public:
 
     virtual ~UiServices() = default;
 
+    // A request's filter as the file dialog lists it: "Text (pattern)" for each entry, the
+    // pattern shown once even where the text already names it.
+    static QStringList dialogFilters(const QString& filter);
+
     virtual void beep() = 0;
     virtual void showMessage(QWidget* parent, const QString& text, MessageKind kind) = 0;
     // A question with the buttons OK and Cancel; true for OK.

@@ -4,6 +4,7 @@
 #include "catalogue/ui/deleteform.h"
 #include "catalogue/ui/reportsetupform.h"
 #include "console/ui/toneform.h"
+#include "controls/uiservices.h"
 #include "numerology/ui/calcform.h"
 #include "numerology/ui/calculatorform.h"
 #include "numerology/ui/yform.h"
@@ -33,6 +34,8 @@ class TestProgram : public QObject
 
 private Q_SLOTS:
     void windowsInOrder();
+    void fileDialogsShowEachPatternOnce_data();
+    void fileDialogsShowEachPatternOnce();
     void screenshots();
     void consoleOpensTheCalculators();
     void numerologyAsksAboutYAndOpensTheCalculator();
@@ -64,6 +67,26 @@ void TestProgram::windowsInOrder()
              QStringList({"TToneFrm", "TCalcFrm", "TYFrm", "TCalculatorFrm", "TDonateFrm"}));
     QCOMPARE(titles, QStringList({"Sonarith Ver. 1.50", "Numerology Calculator", "Y Character",
                                   "Math Calculator", "Kindlyware - Good Karma for All of Us."}));
+}
+
+void TestProgram::fileDialogsShowEachPatternOnce_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("report") << "Rich Text File  (*.rtf)|*.rtf"
+                            << QStringList{"Rich Text File (*.rtf)"};
+    QTest::newRow("sound") << "Wave Sound  (*.wav)|*.wav" << QStringList{"Wave Sound (*.wav)"};
+    QTest::newRow("settings") << "Tone Settings  [*.tns]|*.tns"
+                              << QStringList{"Tone Settings (*.tns)"};
+    QTest::newRow("two kinds") << "Text|*.txt|All files (*)|*"
+                               << QStringList{"Text (*.txt)", "All files (*)"};
+}
+
+void TestProgram::fileDialogsShowEachPatternOnce()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, listed);
+    QCOMPARE(UiServices::dialogFilters(filter), listed);
 }
 
 void TestProgram::screenshots()
