@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -86,6 +88,30 @@ constexpr PictureNames kPictures[] = {
     {Picture::Play, {"media-playback-start", nullptr}, QStyle::SP_MediaPlay},
 };
 
+// A white question mark on a blue disc, at the sizes buttons ask for.
+QIcon questionMark()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 32, 48}) {
+        QPixmap picture(size, size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x23, 0x5a, 0xa6));
+        painter.drawEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
+        QFont font;
+        font.setBold(true);
+        font.setPixelSize(size * 3 / 4);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("?"));
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
+}
+
 }  // namespace
 
 QIcon pictureIcon(const QWidget* button, Picture role)
@@ -97,6 +123,9 @@ QIcon pictureIcon(const QWidget* button, Picture role)
         if (name && QIcon::hasThemeIcon(QLatin1String(name)))
             return QIcon::fromTheme(QLatin1String(name));
     }
+    // The styles' own help picture is a red life buoy, which reads as "close".
+    if (role == Picture::Help)
+        return questionMark();
     return button->style()->standardIcon(names.fallback, nullptr, button);
 }
 

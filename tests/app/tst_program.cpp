@@ -277,7 +277,18 @@ void TestProgram::helpOfEachWindow()
             target->setFocus();
             QTest::keyClick(target, Qt::Key_F1);
         } else {
-            static_cast<QAbstractButton*>(target)->click();
+            auto* button = static_cast<QAbstractButton*>(target);
+            // Its picture is a help sign, not the styles' red life buoy.
+            const QImage picture = button->icon().pixmap(16).toImage();
+            int red = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    red += c.alpha() > 128 && c.red() > 150 && c.green() < 100 && c.blue() < 100;
+                }
+            }
+            QCOMPARE(red, 0);
+            button->click();
         }
     };
     const auto shown = [](QWidget& form) {
