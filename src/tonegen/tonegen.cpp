@@ -56,7 +56,7 @@ int TToneGen::CheckRange(int low, int high, int value)
 
 void TToneGen::SetFrequency(int hz)
 {
-    frequency_ = std::int16_t(CheckRange(20, 20000, hz));
+    frequency_ = std::int16_t(CheckRange(kMinFrequency, kMaxFrequency, hz));
     markToneChanged();
 }
 

@@ -21,6 +21,10 @@ public:
     explicit TToneGen(QObject* owner = nullptr);
     ~TToneGen() override;
 
+    // The frequencies a generator plays; others are clamped to them.
+    static constexpr int kMinFrequency = 20;
+    static constexpr int kMaxFrequency = 20000;
+
     // Clamps value to low..high.
     static int CheckRange(int low, int high, int value);
 

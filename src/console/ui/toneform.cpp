@@ -306,7 +306,10 @@ void TToneFrm::connectHandlers()
     connect(Timer2, &QTimer::timeout, this, &TToneFrm::Timer2Timer);
     for (int i = 0; i < kSlotCount; ++i) {
         connect(slotFields_[i], &NumericEdit::entered, this, [this, i] { GetTone(i); });
-        connect(slotFields_[i], &QLineEdit::textChanged, this, [this, i] { toneFlags_[i] = true; });
+        connect(slotFields_[i], &QLineEdit::textChanged, this, [this, i] {
+            toneFlags_[i] = true;
+            showPlayedFrequency(i);
+        });
         connect(slotButtons_[i], &QPushButton::clicked, this, [this, i] { BitBtnClick(i); });
     }
     for (QToolButton* note : noteButtons_)
@@ -354,6 +357,8 @@ void TToneFrm::FormCreate()
         applyDefaults(ConsoleSettings::builtInDefaults());
 
     // The generators sound as the controls show, whether or not a control moved above.
+    for (int i = 0; i < kSlotCount; ++i)
+        showPlayedFrequency(i);
     setGeneratorDurations();
     const slotsound::Shares shares = slotsound::sharesOf(sliderPositions());
     for (TToneGen* generator : generators_)
@@ -590,6 +595,17 @@ bool TToneFrm::CheckStop()
 void TToneFrm::DelayMs(int ms)
 {
     SoundOutput::instance().playSilence(ms);
+}
+
+// The generators play no lower than 20 Hz: a slot set below says so in its hint.
+void TToneFrm::showPlayedFrequency(int slot)
+{
+    NumericEdit* field = slotFields_[slot];
+    const std::optional<double> typed = field->number();
+    const bool raised = typed && *typed < TToneGen::kMinFrequency;
+    field->setToolTip(raised ? QStringLiteral("Sounds at %1 Hz, the lowest frequency played")
+                                   .arg(TToneGen::kMinFrequency)
+                             : QString());
 }
 
 void TToneFrm::GetTone(int slot)

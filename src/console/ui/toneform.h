@@ -122,6 +122,7 @@ private:
     bool NumbBxKeyPress(const QKeyEvent* event);
 
     void GetTone(int slot);
+    void showPlayedFrequency(int slot);
     void BitBtnClick(int slot);
     void prepareSlot(int slot);
     bool CheckStop();

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void fieldsRefuseBadValues_data();
     void fieldsRefuseBadValues();
     void slotPreparesOnlyWhenFlagged();
+    void slotBelowTheLowestToneSaysWhatItPlays();
     void slidersSetPanelsAndGenerators_data();
     void slidersSetPanelsAndGenerators();
     void waveChoiceSetsGeneratorsWithoutStop();
@@ -203,8 +204,11 @@ void TestToneForm::controls_data()
         const QByteArray name = "ToolButton" + QByteArray::number(i + 1);
         row(name.constData(), notes[i], "Tempered Scale in half steps.");
     }
+    // Slot 0 starts at 0 Hz, which sounds at the lowest frequency played.
+    row("Tbx0", "", "Sounds at 20 Hz, the lowest frequency played");
     for (int i = 0; i < 10; ++i) {
-        row(("Tbx" + QByteArray::number(i)).constData(), "", "");
+        if (i > 0)
+            row(("Tbx" + QByteArray::number(i)).constData(), "", "");
         row(("BitBtn" + QByteArray::number(i)).constData(), "", "");
     }
     for (const char* name : {"TrackBar1", "TrackBar7", "TrackBar2", "TrackBar3", "TrackBar4"})
@@ -660,6 +664,20 @@ void TestToneForm::waveChoiceSetsGeneratorsWithoutStop()
     QVERIFY(!form->StopRequest());
     QVERIFY(timer("Timer1")->isActive());
     timer("Timer1")->stop();
+}
+
+// Schumann and EEG frequencies lie below what the generators play: the slot says so.
+void TestToneForm::slotBelowTheLowestToneSaysWhatItPlays()
+{
+    const QString raised = QStringLiteral("Sounds at 20 Hz, the lowest frequency played");
+    QCOMPARE(slotField(0)->toolTip(), raised);  // 0 Hz at start-up
+    QCOMPARE(slotField(1)->toolTip(), QString());
+    slotField(1)->setNumber(8);
+    QCOMPARE(slotField(1)->toolTip(), raised);
+    control<QPushButton>("BitBtn1")->click();
+    QCOMPARE(generator(1)->Frequency(), 20);
+    slotField(1)->setNumber(20);
+    QCOMPARE(slotField(1)->toolTip(), QString());
 }
 
 void TestToneForm::durationGoesToGenerators()
