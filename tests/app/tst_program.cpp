@@ -34,6 +34,7 @@ class TestProgram : public QObject
 
 private Q_SLOTS:
     void windowsInOrder();
+    void tabVisitsEveryControlOnce();
     void fileDialogsShowEachPatternOnce_data();
     void fileDialogsShowEachPatternOnce();
     void screenshots();
@@ -68,6 +69,47 @@ void TestProgram::windowsInOrder()
     QCOMPARE(titles, QStringList({"Sonarith Ver. 1.50", "Numerology Calculator", "Y Character",
                                   "Math Calculator", "Kindlyware - Good Karma for All of Us."}));
 }
+
+namespace {
+
+// The controls a user can reach with Tab: visible, enabled, taking the focus by Tab.
+QStringList tabStops(const QWidget& window)
+{
+    QStringList stops;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->isVisibleTo(&window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy() && w->window() == &window)
+            stops << w->objectName();
+    }
+    stops.sort();
+    return stops;
+}
+
+// The controls Tab visits from the first one, until it comes back there.
+QStringList tabWalk(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
+        return {QStringLiteral("(not active)")};
+    QWidget* first = window.nextInFocusChain();
+    while (first != &window && !((first->focusPolicy() & Qt::TabFocus) &&
+                                 first->isVisibleTo(&window) && first->isEnabled()))
+        first = first->nextInFocusChain();
+    first->setFocus(Qt::TabFocusReason);
+    QStringList walk{first->objectName()};
+    for (int step = 0; step < 100; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QWidget* now = QApplication::focusWidget();
+        if (now == first)
+            return walk;
+        walk << (now ? now->objectName() : QStringLiteral("(none)"));
+    }
+    walk << QStringLiteral("(never back)");
+    return walk;
+}
+
+}  // namespace
 
 void TestProgram::fileDialogsShowEachPatternOnce_data()
 {
@@ -432,9 +474,11 @@ void TestProgram::faultyCatalogueAtStart()
     for (const char* name : {"DBGrid1", "DBNavigator1", "ToneDB"})
         QVERIFY2(!findControl(console, name)->isEnabled(), name);
 
+    // "Data " opens nothing and says why, naming the file, at each press.
     findControl<QPushButton>(console, "EditBtn")->click();
     QVERIFY(services.dialogs.isEmpty());
-    QCOMPARE(services.messages.size(), 1);
+    QCOMPARE(services.messages.size(), 2);
+    QCOMPARE(services.messages[1].text, message.arg(path));
     // The rest of the console works on.
     findControl<QLineEdit>(console, "DataBx")->setText(QStringLiteral("MARY"));
     QCOMPARE(findControl<QLineEdit>(console, "NumbBx")->text(), QStringLiteral("4197"));
@@ -521,6 +565,33 @@ void TestProgram::catalogueLockedWhileRunning()
     QCOMPARE(categoriesShown(grid), QStringList({"BodyLungs", "Planets", "Solfeggio"}));
     QVERIFY(grid->isEnabled());
     console.close();
+}
+
+// In every window Tab visits each control once, a grid as one stop, and comes back.
+void TestProgram::tabVisitsEveryControlOnce()
+{
+    services.clear();
+    ProgramInDataFolder started;
+    Program& program = *started.program;
+    const auto walkEach = [](const QList<QWidget*>& windows) {
+        for (QWidget* window : windows) {
+            const QStringList walk = tabWalk(*window);
+            qInfo("%s: %s", window->metaObject()->className(), qPrintable(walk.join(u' ')));
+            QStringList visited = walk;
+            visited.sort();
+            QCOMPARE(visited, tabStops(*window));
+            window->hide();
+        }
+    };
+    // The console's grid is browsed while no maintenance window holds the catalogue.
+    walkEach(program.windows());
+    if (QTest::currentTestFailed())
+        return;
+    TAddFrm maintenance(program.ToneFrm().catalogueDatabase());
+    TDeleteFrm deletion(maintenance.Table1());
+    TInternetFrm links;
+    TReportSetupFrm chooser;
+    walkEach({&maintenance, &deletion, &links, &chooser});
 }
 
 QTEST_MAIN(TestProgram)

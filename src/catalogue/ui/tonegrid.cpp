@@ -8,6 +8,8 @@
 void setUpToneGrid(QTableView* grid, QAbstractItemModel* model, int textWidth)
 {
     grid->setModel(model);
+    // One Tab stop: the arrow keys move inside the grid, Tab leaves it.
+    grid->setTabKeyNavigation(false);
     grid->setColumnWidth(catalogue::TonesModel::CpsColumn, 55);
     grid->setColumnWidth(catalogue::TonesModel::CategoryColumn, textWidth);
     grid->setColumnWidth(catalogue::TonesModel::SubCategoryColumn, textWidth);
