@@ -35,6 +35,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void linksOpenTheBrowserAndEscapeClosesThem();
     void numerologyReportIsExported();
     void numerologyReportIsPrinted();
+    void mainJobsByKeyboardAlone();
     void exitEndsTheProgram();
 
 private:
@@ -1113,6 +1115,52 @@ void TestJourneys::numerologyReportIsPrinted()
           QStringLiteral("Printed:"), QStringLiteral("https://sonarith.org")})
         QVERIFY2(text->contains(expected), qPrintable(expected + u'\n' + *text));
     QVERIFY(program_->windowTitles().contains(QStringLiteral("Numerology Calculator")));
+}
+
+// Without the mouse: a name typed over the start-up text, an envelope slider moved with an
+// arrow key, the numerology calculator opened on the name and closed with Esc, and Exit.
+void TestJourneys::mainJobsByKeyboardAlone()
+{
+    TToneFrm console;
+    TCalcFrm numerology;
+    const auto keys = [](const QString& key, int times) {
+        for (int i = 0; i < times; ++i)
+            desktop::key(key);
+    };
+    hover(main_);
+    step("type a name into the data field, which has the focus");
+    desktop::type(QStringLiteral("ANNA"));
+    findControl<QLineEdit>(console, "DataBx")->setText(QStringLiteral("ANNA"));
+    QTRY_VERIFY(screenShows(program_->geometry(main_), console, "NumbBx"));
+
+    step("Tab to the Attack slider and press Down");
+    // Clear, the method, the digits, Play, Stop Play, then the slider.
+    keys(QStringLiteral("Tab"), 6);
+    desktop::key(QStringLiteral("Down"));
+    findControl<QSlider>(console, "TrackBar1")->setValue(95);  // Attack 5 %
+    QTRY_VERIFY(screenShows(program_->geometry(main_), console, "Panel1"));
+
+    step("Tab on to Numerology, past the grid, and press Space");
+    // From the slider to "Numerology": 4 sliders, the wave form, 12 notes, the octave slider
+    // and field, the duration, the grid, its 4 buttons, Tones, 10 slots with their buttons,
+    // Play All, Stop Play and the 2 options.
+    keys(QStringLiteral("Tab"), 4 + 1 + 12 + 2 + 1 + 1 + 4 + 1 + 20 + 2 + 2 + 1);
+    desktop::key(QStringLiteral("space"));
+    const qulonglong calc = program_->waitForWindow(QStringLiteral("Numerology Calculator"));
+    QVERIFY(calc);
+    numerology.HandOver(0, QStringLiteral("ANNA"));
+    QTRY_VERIFY(screenShows(program_->geometry(calc), numerology, "Total"));
+    step("Esc closes it");
+    hover(calc);
+    desktop::key(QStringLiteral("Escape"));
+    QVERIFY(program_->waitUntilGone(QStringLiteral("Numerology Calculator")));
+
+    step("Tab on to Exit and press Space");
+    hover(main_);
+    // Calculator, Save, Load, Export Sound, Data, Help, Exit.
+    keys(QStringLiteral("Tab"), 7);
+    desktop::key(QStringLiteral("space"));
+    QVERIFY(endsAfterTheDonationWindow());
 }
 
 void TestJourneys::exitEndsTheProgram()

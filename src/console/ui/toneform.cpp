@@ -945,6 +945,9 @@ void TToneFrm::showEvent(QShowEvent* event)
     if (!shownOnce_) {
         shownOnce_ = true;
         centreOnScreen(this);
+        // Typing goes to the data field from the start, also where no window manager hands
+        // the new window the keyboard.
+        activateWindow();
         FormShow();
     }
 }
