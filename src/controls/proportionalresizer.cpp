@@ -35,9 +35,12 @@ void ProportionalResizer::Resize()
             control.widget->setGeometry(
                 int(std::lround(r.left() * horizontal)), int(std::lround(r.top() * vertical)),
                 int(std::lround(r.width() * horizontal)), int(std::lround(r.height() * vertical)));
+            // Text grows only as far as both directions allow, so that a caption stretched
+            // in one direction alone still shows whole.
             if (control.pointSize > 0)
-                font.setPointSize(std::clamp(int(std::lround(control.pointSize * vertical)),
-                                             kSmallestFont, kLargestFont));
+                font.setPointSize(
+                    std::clamp(int(std::lround(control.pointSize * std::min(horizontal, vertical))),
+                               kSmallestFont, kLargestFont));
         }
         if (control.pointSize > 0)
             control.widget->setFont(font);

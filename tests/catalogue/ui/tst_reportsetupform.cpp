@@ -46,7 +46,7 @@ private Q_SLOTS:
 };
 
 // The first resize, as the window shows, makes it 268 pixels tall; the controls follow that
-// height, fonts included.
+// height.
 void TestReportSetupForm::opensOnCategoryAndTall()
 {
     const auto form = shown();
@@ -72,7 +72,17 @@ void TestReportSetupForm::opensOnCategoryAndTall()
     const auto* source = findControl<QCheckBox>(*form, "s3chk");
     QCOMPARE(source->geometry(),
              QRect(14, int(std::lround(60 * vertical)), 102, int(std::lround(15 * vertical))));
-    QCOMPARE(source->font().pointSize(), int(std::lround(8 * vertical)));
+    // The window is as wide as designed: the text keeps its size, and every caption shows
+    // whole.
+    QCOMPARE(source->font().pointSize(), 8);
+    for (const QWidget* control : form->findChildren<QWidget*>()) {
+        const bool caption = qobject_cast<const QCheckBox*>(control) ||
+                             (qobject_cast<const QLabel*>(control) &&
+                              !qobject_cast<const QLabel*>(control)->text().isEmpty());
+        if (caption)
+            QVERIFY2(control->sizeHint().width() <= control->width(),
+                     qPrintable(control->objectName()));
+    }
     QCOMPARE(findControl(*form, "LowerPanel")->geometry().bottom() + 1, 268);
 }
 
@@ -154,8 +164,10 @@ void TestReportSetupForm::controlsFollowTheWindowsSize()
     QCOMPARE(print->font().pointSize(), 8);
     QVERIFY(findControl<QLabel>(*form, "ExitLbl")->font().bold());
 
-    form->setFixedSize(120, 1690);
+    form->setFixedSize(1200, 1690);
     QCOMPARE(print->font().pointSize(), 48);
+    form->setFixedSize(120, 1690);  // taller alone: the text cannot grow
+    QCOMPARE(print->font().pointSize(), 8);
     form->setFixedSize(120, 100);
     QCOMPARE(print->font().pointSize(), 8);
 }
