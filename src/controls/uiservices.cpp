@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -142,11 +144,47 @@ QStringList DesktopUiServices::printerNames()
     return QPrinterInfo::availablePrinterNames();
 }
 
+namespace {
+
+// Notices when the print dialog's page set-up (its "Properties") is shown.
+class PageSetupWatch final : public QObject
+{
+public:
+    explicit PageSetupWatch(QDialog* printDialog) : printDialog_(printDialog)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool opened() const { return opened_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched != printDialog_ &&
+            qobject_cast<QDialog*>(watched) && watched->parent() == printDialog_)
+            opened_ = true;
+        return false;
+    }
+
+private:
+    QDialog* printDialog_;
+    bool opened_ = false;
+};
+
+}  // namespace
+
+// The dialog sets the paper to the printer's default whatever the document asks for: the
+// document's own paper stays unless the user chose another in the page set-up.
 bool DesktopUiServices::choosePrinter(QWidget* parent, QPrinter& printer, int pageCount)
 {
+    const QPageLayout asked = printer.pageLayout();
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, pageCount);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);
-    return dialog.exec() == QDialog::Accepted;
+    const PageSetupWatch pageSetup(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (!pageSetup.opened())
+        printer.setPageLayout(asked);
+    return true;
 }

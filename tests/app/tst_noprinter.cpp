@@ -15,7 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// With no printer installed every "Print" does nothing: no print dialog, no message, no file.
+// With no printer installed every "Print" opens the print dialog on a PDF file, which is
+// written whole when the dialog is accepted.
 // The print server named to the program does not exist; it is named before anything in this
 // process asks for printers, since the print library keeps the first server it was given.
 class TestNoPrinter : public QObject
@@ -24,8 +25,8 @@ class TestNoPrinter : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void printDoesNothing_data();
-    void printDoesNothing();
+    void printOffersAFile_data();
+    void printOffersAFile();
 
 private:
     QTemporaryDir folder_;
@@ -39,7 +40,7 @@ void TestNoPrinter::initTestCase()
     QVERIFY(QPrinterInfo::defaultPrinter().isNull());
 }
 
-void TestNoPrinter::printDoesNothing_data()
+void TestNoPrinter::printOffersAFile_data()
 {
     QTest::addColumn<QString>("window");
     QTest::newRow("numerology calculator") << "numerology";
@@ -47,14 +48,16 @@ void TestNoPrinter::printDoesNothing_data()
     QTest::newRow("preview") << "preview";
 }
 
-void TestNoPrinter::printDoesNothing()
+void TestNoPrinter::printOffersAFile()
 {
     QFETCH(QString, window);
     RecordingUiServices services;
     services.systemPrinters = true;
-    // A dialog that would print into the folder, were it shown.
-    services.printAnswer = [this](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
+    // The dialog is shown on a PDF file; the user picks one in the folder.
+    QString offered;
+    services.printAnswer = [&](QPrinter& printer) {
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            offered = printer.outputFileName();
         printer.setOutputFileName(folder_.filePath(QStringLiteral("printed.pdf")));
         return true;
     };
@@ -91,10 +94,12 @@ void TestNoPrinter::printDoesNothing()
     }
     QDir::setCurrent(working);
 
-    QVERIFY(services.printRequests.isEmpty());
+    QCOMPARE(services.printRequests.size(), 1);
+    QVERIFY2(offered.endsWith(QStringLiteral(".pdf")), qPrintable(offered));
     QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.value(0).text));
-    const QStringList files = QDir(folder_.path()).entryList({QStringLiteral("*.pdf")});
-    QVERIFY2(files.isEmpty(), qPrintable(files.join(u' ')));
+    QFile printed(folder_.filePath(QStringLiteral("printed.pdf")));
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QVERIFY(printed.readAll().startsWith("%PDF"));
 }
 
 QTEST_MAIN(TestNoPrinter)

@@ -1,6 +1,7 @@
 #include "catalogue/tonesdatabase.h"
 #include "catalogue/ui/addform.h"
 #include "catalogue/ui/reportsetupform.h"
+#include "controls/uiservices.h"
 #include "numerology/ui/calcform.h"
 #include "numerology/ui/yform.h"
 #include "support/controls.h"
@@ -8,12 +9,14 @@
 #include "support/printqueue.h"
 #include "support/recordinguiservices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void numerologyReportIsPrinted();
     void catalogueListingIsPrinted_data();
     void catalogueListingIsPrinted();
+    void printDialogKeepsTheDocumentsPaper();
 
 private:
     // Answers the print dialog by choosing the test queue, and the pages first..last when
@@ -188,6 +192,23 @@ void TestPrinting::catalogueListingIsPrinted()
     QCOMPARE(sizes->size(), footers.size());
     for (const QSizeF& size : *sizes)
         QVERIFY(isLetter(size));
+}
+
+// The desktop's print dialog, accepted as it opens on the queue whose paper is A4, leaves the
+// document on its Letter paper.
+void TestPrinting::printDialogKeepsTheDocumentsPaper()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(PrintQueue::name());
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setFullPage(true);
+    QTimer::singleShot(200, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QVERIFY(DesktopUiServices().choosePrinter(nullptr, printer, 1));
+    QVERIFY2(isLetter(printer.pageLayout().fullRect(QPageLayout::Point).size()),
+             qPrintable(printer.pageLayout().pageSize().name()));
 }
 
 QTEST_MAIN(TestPrinting)

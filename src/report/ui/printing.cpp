@@ -6,16 +6,26 @@
 
 #include <QDir>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace report {
 
 void printReport(QWidget* parent, const PreparedReport& report, const QString& documentName)
 {
     UiServices& services = UiServices::instance();
-    if (services.printerNames().isEmpty())
-        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(documentName);
+    // Without a printer the dialog opens on its other choice, a PDF file, in the user's
+    // documents.
+    if (services.printerNames().isEmpty()) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+        QString name = documentName;
+        name.replace(u'/', u'-');
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+    }
     printer.setPageSize(report.setup.paper);
     printer.setPageOrientation(QPageLayout::Portrait);
     // Report positions are measured from the paper's corner.
