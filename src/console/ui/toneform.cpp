@@ -359,6 +359,8 @@ void TToneFrm::FormCreate()
     // The generators sound as the controls show, whether or not a control moved above.
     for (int i = 0; i < kSlotCount; ++i)
         showPlayedFrequency(i);
+    startupText_ = true;
+    connect(ui->DataBx, &QLineEdit::textChanged, this, [this] { startupText_ = false; });
     setGeneratorDurations();
     const slotsound::Shares shares = slotsound::sharesOf(sliderPositions());
     for (TToneGen* generator : generators_)
@@ -911,12 +913,11 @@ bool TToneFrm::NumbBxKeyPress(const QKeyEvent* event)
 bool TToneFrm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    // The start-up text is selected when the data field first takes the focus, so that what
-    // is typed replaces it; after the click that gave the focus, which places the caret.
-    if (type == QEvent::FocusIn && watched == ui->DataBx && !dataEntered_) {
-        dataEntered_ = true;
+    // The start-up text is selected whenever the data field takes the focus or a click until
+    // it changes, so that what is typed replaces it; after the click, which places the caret.
+    if ((type == QEvent::FocusIn || type == QEvent::MouseButtonRelease) && watched == ui->DataBx &&
+        startupText_)
         QTimer::singleShot(0, ui->DataBx, &QLineEdit::selectAll);
-    }
     if (type != QEvent::KeyPress && type != QEvent::InputMethod)
         return QWidget::eventFilter(watched, event);
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)

@@ -174,7 +174,8 @@ private:
     int pauseMs_ = 0;
     bool passRunning_ = false;
     bool shownOnce_ = false;
-    bool dataEntered_ = false;
+    // The data field still holds the text it started with.
+    bool startupText_ = false;
     QDialog* calculatorForm_ = nullptr;
     TCalcFrm* numerologyForm_ = nullptr;
     QDialog* donateForm_ = nullptr;
