@@ -44,6 +44,8 @@ constexpr auto kWriteAhead = 30ms;
 constexpr auto kDrainLead = 250ms;
 // The writer's pace while sound is queued, and the waiting callers'.
 constexpr auto kTick = 5ms;
+// How often a caller waiting on the sound runs its while-waiting action.
+constexpr auto kKeepAliveTick = 20ms;
 // While sound is queued the stream's timing is asked for this often; the client library
 // interpolates in between.
 constexpr auto kTimingUpdate = 20ms;
@@ -288,6 +290,12 @@ public:
         betweenSounds_ = std::move(action);
     }
 
+    void setWhileWaiting(std::function<void()> action)
+    {
+        std::lock_guard lock(mutex_);
+        whileWaiting_ = std::move(action);
+    }
+
     Statistics statistics()
     {
         std::lock_guard lock(mutex_);
@@ -358,6 +366,7 @@ private:
     template <typename Ready> void wait(std::unique_lock<std::mutex>& lock, Ready ready)
     {
         Clock::time_point nextCall;
+        Clock::time_point nextKeepAlive;
         for (;;) {
             runHeardActions(lock);
             if (ready())
@@ -373,9 +382,28 @@ private:
                 nextCall = Clock::now() + kTick;
                 continue;
             }
+            const bool keepingAlive = whileWaiting_ && !inWhileWaiting_ && !inBetweenSounds_;
+            if (keepingAlive && Clock::now() >= nextKeepAlive) {
+                // Not just before a heard action falls due, which must not wait for it.
+                const Clock::time_point heardNext = nextHeardAction();
+                if (heardNext <= Clock::now() + kKeepAliveTick) {
+                    nextKeepAlive = heardNext + kTick;
+                } else {
+                    const std::function<void()> action = whileWaiting_;
+                    inWhileWaiting_ = true;
+                    lock.unlock();
+                    action();
+                    lock.lock();
+                    inWhileWaiting_ = false;
+                    nextKeepAlive = Clock::now() + kKeepAliveTick;
+                    continue;
+                }
+            }
             Clock::time_point until = std::min(Clock::now() + 2 * kTick, nextHeardAction());
             if (calling)
                 until = std::min(until, nextCall);
+            if (keepingAlive)
+                until = std::min(until, nextKeepAlive);
             done_.wait_until(lock, until);
         }
     }
@@ -899,6 +927,8 @@ private:
     std::function<void()> lossHandler_;
     std::function<void()> betweenSounds_;
     bool inBetweenSounds_ = false;
+    std::function<void()> whileWaiting_;
+    bool inWhileWaiting_ = false;
     std::atomic<int> underruns_{0};
     double worstLagMs_ = 0;
 
@@ -968,6 +998,11 @@ std::function<void()> SoundOutput::takeHeardAction()
 void SoundOutput::setBetweenSounds(std::function<void()> action)
 {
     stream_->setBetweenSounds(std::move(action));
+}
+
+void SoundOutput::setWhileWaiting(std::function<void()> action)
+{
+    stream_->setWhileWaiting(std::move(action));
 }
 
 void SoundOutput::stop()

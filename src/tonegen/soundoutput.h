@@ -44,6 +44,10 @@ public:
     // the calling thread every few milliseconds until shortly before the play's own sound is
     // heard; a stop() made there drops the waiting play unheard. An empty one for none.
     void setBetweenSounds(std::function<void()> action);
+    // While a synchronous play, a silence or drain() waits, action runs on the waiting thread
+    // every 20 ms or so, for a window to go on painting; it must start no sound itself. An
+    // empty one for none.
+    void setWhileWaiting(std::function<void()> action);
     // Silences what is not yet handed back to its caller: an asynchronous or looped image at
     // once, a synchronous image queued but not yet heard before it is heard. Harmless when
     // nothing sounds.

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -46,6 +47,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -103,6 +105,7 @@ private Q_SLOTS:
     void numerologyReportIsExported();
     void numerologyReportIsPrinted();
     void mainJobsByKeyboardAlone();
+    void windowRepaintsWhileAToneSounds();
     void exitEndsTheProgram();
 
 private:
@@ -1161,6 +1164,60 @@ void TestJourneys::mainJobsByKeyboardAlone()
     keys(QStringLiteral("Tab"), 7);
     desktop::key(QStringLiteral("space"));
     QVERIFY(endsAfterTheDonationWindow());
+}
+
+// A 10 s tone: while it sounds, part of the console is covered by another window and bared
+// again; the console paints it again within 100 ms.
+void TestJourneys::windowRepaintsWhileAToneSounds()
+{
+    TToneFrm console;
+    step("set a 10 s tone and play slot 1");
+    typeInto(main_, console, "NTime", QStringLiteral("10"));
+    clickOn(main_, console, "Tbx1");
+    clickOn(main_, console, "BitBtn1");
+    QTest::qWait(1000);
+
+    const QWidget* notes = findControl<QWidget>(console, "ToolButton1")->parentWidget();
+    const QRect area(program_->geometry(main_).topLeft() + notes->mapTo(&console, QPoint()),
+                     notes->size());
+    const auto shown = [&area] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = shown();
+    QWidget cover(nullptr, Qt::ToolTip);
+    cover.setAutoFillBackground(true);
+    cover.setPalette(QPalette(QColor(255, 0, 255)));
+    cover.setGeometry(area);
+
+    step("cover the notes and bare them again while the tone sounds");
+    // A try during which this process was held up itself measures nothing.
+    std::optional<double> repaintedMs;
+    for (int attempt = 0; attempt < 3 && !repaintedMs; ++attempt) {
+        cover.show();
+        QTRY_VERIFY(shown() != before);
+        cover.hide();
+        QElapsedTimer waited;
+        waited.start();
+        qint64 lastTurn = 0;
+        bool heldUp = false;
+        while (waited.elapsed() < 1000) {
+            QCoreApplication::processEvents();
+            if (shown() == before) {
+                if (!heldUp)
+                    repaintedMs = double(waited.nsecsElapsed()) / 1e6;
+                break;
+            }
+            heldUp |= waited.elapsed() - lastTurn > 30;
+            lastTurn = waited.elapsed();
+        }
+        QVERIFY2(shown() == before, "the console did not paint the bared part again");
+    }
+    QVERIFY2(repaintedMs, "this process was held up at every try");
+    QVERIFY2(*repaintedMs <= 100,
+             qPrintable(QStringLiteral("painted again after %1 ms").arg(*repaintedMs)));
 }
 
 void TestJourneys::exitEndsTheProgram()

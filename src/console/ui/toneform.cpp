@@ -33,6 +33,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -212,11 +213,20 @@ TToneFrm::TToneFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     FormCreate();
     // Key preview: every key meant for a control of this window is seen here first.
     qApp->installEventFilter(this);
+    // While a tone sounds the windows go on painting and answering the desktop; what the user
+    // does, and the play timers, wait until it ends.
+    SoundOutput::instance().setWhileWaiting([this] {
+        const bool was = std::exchange(waitingOnSound_, true);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::X11ExcludeTimers);
+        waitingOnSound_ = was;
+    });
 }
 
 // The help windows close with the main window.
 TToneFrm::~TToneFrm()
 {
+    SoundOutput::instance().setWhileWaiting({});
     helpHook_.reset();
     helpViewer_->CloseAll();
 }

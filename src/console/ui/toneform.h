@@ -100,6 +100,8 @@ public Q_SLOTS:
     // Shows a topic of the help file: its topic path ("::/html/veln7lf6.htm") appended to
     // HelpFilePath. Every window's help goes through here.
     void OpenHelpTopic(const QString& topic);
+    // True while a tone sounds and the windows only paint: nothing may start then.
+    bool WaitingOnSound() const { return waitingOnSound_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -174,6 +176,7 @@ private:
     int pauseMs_ = 0;
     bool passRunning_ = false;
     bool shownOnce_ = false;
+    bool waitingOnSound_ = false;
     // The data field still holds the text it started with.
     bool startupText_ = false;
     QDialog* calculatorForm_ = nullptr;
