@@ -27,6 +27,49 @@ Qt::Alignment alignmentOf(Align align)
     return Qt::AlignLeft;
 }
 
+QFont fontOf(const TextObject& text)
+{
+    QFont font(text.font.family);
+    font.setPointSizeF(text.font.pointSize);
+    font.setBold(text.font.bold);
+    return font;
+}
+
+// A text too wide for its box is drawn smaller, down to kSmallestShare of its size, and what
+// still does not fit is cut off with an ellipsis: nothing is drawn outside the box.
+constexpr double kSmallestShare = 0.7;
+
+struct FittedText
+{
+    QFont font;
+    QString text;
+};
+
+FittedText fitted(const TextObject& text, double width, QPaintDevice* device)
+{
+    FittedText fit{fontOf(text), text.text};
+    const QStringList lines = text.text.split(u'\n');
+    const auto widest = [&](const QFont& font) {
+        const QFontMetricsF metrics(font, device);
+        double most = 0;
+        for (const QString& line : lines)
+            most = std::max(most, metrics.horizontalAdvance(line));
+        return most;
+    };
+    const double needed = widest(fit.font);
+    if (needed <= width || width <= 0)
+        return fit;
+    fit.font.setPointSizeF(text.font.pointSize * std::max(kSmallestShare, width / needed * 0.98));
+    const QFontMetricsF metrics(fit.font, device);
+    QStringList shown;
+    for (const QString& line : lines)
+        shown << (metrics.horizontalAdvance(line) <= width
+                      ? line
+                      : metrics.elidedText(line, Qt::ElideRight, width));
+    fit.text = shown.join(u'\n');
+    return fit;
+}
+
 // Paints a page with the paper's corner at -corner; sx and sy are device pixels per unit.
 void paintPage(QPainter& painter, const Page& page, double sx, double sy, QPointF corner,
                const QList<TextHit>& hits = {})
@@ -34,25 +77,23 @@ void paintPage(QPainter& painter, const Page& page, double sx, double sy, QPoint
     const auto toDevice = [&](const QPointF& p) {
         return QPointF(p.x() * sx - corner.x(), p.y() * sy - corner.y());
     };
-    const auto fontOf = [](const TextObject& text) {
-        QFont font(text.font.family);
-        font.setPointSizeF(text.font.pointSize);
-        font.setBold(text.font.bold);
-        return font;
-    };
     for (const TextHit& hit : hits) {
-        const TextObject& text = page.texts[hit.text];
-        const QFontMetricsF metrics(fontOf(text), painter.device());
+        const TextObject& object = page.texts[hit.text];
+        const QRectF box(toDevice(object.box.topLeft()), toDevice(object.box.bottomRight()));
+        // A hit is marked where the text as drawn shows it; in a cut-off part, not at all.
+        const FittedText text = fitted(object, box.width(), painter.device());
+        if (text.text != object.text && hit.start + hit.length > text.text.size() - 1)
+            continue;
+        const QFontMetricsF metrics(text.font, painter.device());
         const qsizetype lineStart = QStringView(text.text).left(hit.start).lastIndexOf(u'\n') + 1;
         const qsizetype lineEnd = text.text.indexOf(u'\n', hit.start);
         const QString line = text.text.mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart);
         const int lineNumber = int(QStringView(text.text).left(lineStart).count(u'\n'));
-        const QRectF box(toDevice(text.box.topLeft()), toDevice(text.box.bottomRight()));
         const double width = metrics.horizontalAdvance(line);
         double x = box.left();
-        if (text.align == Align::Right)
+        if (object.align == Align::Right)
             x = box.right() - width;
-        else if (text.align == Align::Centre)
+        else if (object.align == Align::Centre)
             x = box.center().x() - width / 2;
         x += metrics.horizontalAdvance(line.left(hit.start - lineStart));
         painter.fillRect(QRectF(x, box.top() + lineNumber * metrics.lineSpacing(),
@@ -65,10 +106,11 @@ void paintPage(QPainter& painter, const Page& page, double sx, double sy, QPoint
         painter.drawLine(QLineF(toDevice(line.line.p1()), toDevice(line.line.p2())));
     }
     painter.setPen(Qt::black);
-    for (const TextObject& text : page.texts) {
-        painter.setFont(fontOf(text));
-        const QRectF box(toDevice(text.box.topLeft()), toDevice(text.box.bottomRight()));
-        painter.drawText(box, int(alignmentOf(text.align) | Qt::AlignTop | Qt::TextDontClip),
+    for (const TextObject& object : page.texts) {
+        const QRectF box(toDevice(object.box.topLeft()), toDevice(object.box.bottomRight()));
+        const FittedText text = fitted(object, box.width(), painter.device());
+        painter.setFont(text.font);
+        painter.drawText(box, int(alignmentOf(object.align) | Qt::AlignTop | Qt::TextDontClip),
                          text.text);
     }
 }

@@ -31,7 +31,8 @@ struct TextFont
 };
 
 // A text in its box; "\n" starts a new line. The text starts at the top of the box and is
-// aligned within its width; it is never wrapped nor clipped.
+// aligned within its width; it is never wrapped. A line wider than the box is drawn smaller,
+// and cut off with an ellipsis where even that is too wide.
 struct TextObject
 {
     QRectF box;

@@ -79,6 +79,8 @@ private Q_SLOTS:
 
     void listingsReadBack_data();
     void listingsReadBack();
+    void longTextsStayInTheirColumns_data();
+    void longTextsStayInTheirColumns();
     void layoutPlacesTexts_data();
     void layoutPlacesTexts();
     void pagesCountInTheFooter();
@@ -163,6 +165,36 @@ void TestCatalogueReports::listingsReadBack()
     const QList<QStringList> pages = printedPages(kRecords, ReportOrder(kind));
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages[0], lines);
+}
+
+void TestCatalogueReports::longTextsStayInTheirColumns_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("by category") << int(ReportOrder::Category);
+    QTest::newRow("by frequency") << int(ReportOrder::Frequency);
+    QTest::newRow("by source") << int(ReportOrder::Source);
+    QTest::newRow("by subcategory") << int(ReportOrder::SubCategory);
+}
+
+// Texts as long as the catalogue takes, in wide capitals, and a ten-digit CPS: every word of
+// the printed listing stays in its column.
+void TestCatalogueReports::longTextsStayInTheirColumns()
+{
+    QFETCH(int, kind);
+    const QString wide = QStringLiteral("WWWWWWW MMMMMMMM WWWWWWWW MMMMMMM WWWWWW");
+    QCOMPARE(wide.size(), 40);
+    const QList<ToneRecord> rows{{wide, wide, 2147483647, wide + wide.left(20)},
+                                 {"Body", "Heart", 528, "Puleo"}};
+    const report::PreparedReport listing = prepareListing(ReportOrder(kind), rows, kPrepared);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
+    QString error;
+    QVERIFY2(report::writePdf(listing, pdf, listingTitle(ReportOrder(kind)), &error),
+             qPrintable(error));
+    const auto words = documents::pdfWords(pdf, &error);
+    QVERIFY2(words, qPrintable(error));
+    const QStringList outside = documents::wordsOutsideTheirBoxes(listing, *words);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
 }
 
 void TestCatalogueReports::layoutPlacesTexts_data()

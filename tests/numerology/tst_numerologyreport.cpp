@@ -66,6 +66,7 @@ private Q_SLOTS:
     void exportReadsBack();
     void exportReadsBackInUnrtf();
     void printedPdfReadsBack();
+    void longNameStaysInItsBoxes();
 };
 
 void TestNumerologyReport::values_data()
@@ -338,6 +339,25 @@ void TestNumerologyReport::printedPdfReadsBack()
                  qPrintable(QString::fromUtf8(expected) + QStringLiteral(" in ") + text->mid(at)));
         at = found + qsizetype(qstrlen(expected));
     }
+}
+
+// A name as long as the field takes, in wide letters: every word of the printed report stays
+// in its box.
+void TestNumerologyReport::longNameStaysInItsBoxes()
+{
+    const QString name =
+        QStringLiteral("Wolfgang Maximilian Bartholomew Montgomery Wetherington Wyat");
+    QCOMPARE(name.size(), 60);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.pdf"));
+    const report::PreparedReport prepared = PrepareReport(
+        frReport1(), AnalysisReportValues(Pythagorean, name, QDate(1990, 12, 25)), kPrepared);
+    QString error;
+    QVERIFY2(report::writePdf(prepared, path, name, &error), qPrintable(error));
+    const auto words = documents::pdfWords(path, &error);
+    QVERIFY2(words, qPrintable(error));
+    const QStringList outside = documents::wordsOutsideTheirBoxes(prepared, *words);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestNumerologyReport)

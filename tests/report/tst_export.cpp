@@ -50,6 +50,8 @@ private Q_SLOTS:
     void pdfText();
     void pdfPlacesTexts_data();
     void pdfPlacesTexts();
+    void textsStayInTheirBoxes_data();
+    void textsStayInTheirBoxes();
     void rtfText();
     void rtfColumns();
     void failedWritesLeaveNoFile_data();
@@ -121,6 +123,57 @@ void TestExport::pdfPlacesTexts()
     const double expectedTop = second ? top + 14 * 1.15 : top;
     QVERIFY2(std::abs(found->box.top() - expectedTop) < 4,
              qPrintable(QStringLiteral("top %1, not %2").arg(found->box.top()).arg(expectedTop)));
+}
+
+void TestExport::textsStayInTheirBoxes_data()
+{
+    QTest::addColumn<int>("characters");  // of the text, in a 300-unit box
+    QTest::addColumn<int>("align");
+    QTest::addColumn<bool>("whole");  // every word is shown
+    QTest::newRow("a little too wide: smaller") << 42 << int(Align::Left) << true;
+    QTest::newRow("far too wide, left: cut off") << 60 << int(Align::Left) << false;
+    QTest::newRow("far too wide, right") << 60 << int(Align::Right) << false;
+    QTest::newRow("far too wide, centred") << 60 << int(Align::Centre) << false;
+}
+
+// Each word of a text too wide for its box is drawn inside the box.
+void TestExport::textsStayInTheirBoxes()
+{
+    QFETCH(int, characters);
+    QFETCH(int, align);
+    QFETCH(bool, whole);
+    QString text;
+    for (int word = 0; text.size() < characters; ++word)
+        text += QStringLiteral("Wrd%1 ").arg(word, 2, 10, QLatin1Char('0'));
+    text = text.left(characters).trimmed();
+    const QRectF box(200, 100, 300, 40);
+    PreparedReport report;
+    Page page;
+    page.texts = {{box, text, kArial, Align(align)},
+                  {QRectF(520, 100, 200, 40), QStringLiteral("Next"), kArial}};
+    report.pages = {page};
+    const QString path = folder.filePath(QStringLiteral("boxes.pdf"));
+    QString error;
+    QVERIFY2(writePdf(report, path, QStringLiteral("Boxes"), &error), qPrintable(error));
+    const auto words = documents::pdfWords(path, &error);
+    QVERIFY2(words, qPrintable(error));
+    int shown = 0;
+    for (const documents::PdfWord& word : *words) {
+        if (word.text == u"Next")
+            continue;
+        ++shown;
+        QVERIFY2(word.box.left() >= points(box.left()) - 0.5 &&
+                     word.box.right() <= points(box.right()) + 0.5,
+                 qPrintable(QStringLiteral("%1 at %2..%3 pt, the box %4..%5 pt")
+                                .arg(word.text)
+                                .arg(word.box.left())
+                                .arg(word.box.right())
+                                .arg(points(box.left()))
+                                .arg(points(box.right()))));
+    }
+    const qsizetype words_ = text.count(u' ') + 1;
+    QVERIFY(shown > 0);
+    QCOMPARE(shown == words_, whole);
 }
 
 void TestExport::rtfText()

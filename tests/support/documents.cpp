@@ -185,6 +185,53 @@ std::optional<QList<PdfWord>> pdfWords(const QString& path, QString* error)
     return words;
 }
 
+QStringList wordsOutsideTheirBoxes(const report::PreparedReport& report,
+                                   const QList<PdfWord>& words)
+{
+    const double points = 72 / report::kUnitsPerInch;
+    QStringList outside;
+    for (const PdfWord& word : words) {
+        const QList<report::TextObject>& texts = report.pages.value(word.page - 1).texts;
+        const report::TextObject* owner = nullptr;
+        double distance = 0;
+        for (const report::TextObject& text : texts) {
+            // A word cut off ends in an ellipsis.
+            const QString stem =
+                word.text.endsWith(QChar(0x2026)) ? word.text.chopped(1) : word.text;
+            if (stem.isEmpty() || !text.text.contains(stem))
+                continue;
+            const QRectF box(text.box.topLeft() * points, text.box.size() * points);
+            const double lines = double(text.text.count(u'\n') + 1);
+            const double bottom = box.top() + lines * text.font.pointSize * 1.4 + 2;
+            if (word.box.center().y() < box.top() - 2 || word.box.center().y() > bottom)
+                continue;
+            // A box the word's middle stands in first: short words occur in many texts.
+            const double x = word.box.center().x();
+            const double off =
+                x >= box.left() && x <= box.right() ? 0 : std::abs(x - box.center().x());
+            if (!owner || off < distance) {
+                owner = &text;
+                distance = off;
+            }
+        }
+        if (!owner) {
+            outside << QStringLiteral("'%1' on page %2 belongs to no text")
+                           .arg(word.text)
+                           .arg(word.page);
+            continue;
+        }
+        const QRectF box(owner->box.topLeft() * points, owner->box.size() * points);
+        if (word.box.left() < box.left() - 0.5 || word.box.right() > box.right() + 0.5)
+            outside << QStringLiteral("'%1' at %2..%3 pt outside its box %4..%5 pt")
+                           .arg(word.text)
+                           .arg(word.box.left(), 0, 'f', 1)
+                           .arg(word.box.right(), 0, 'f', 1)
+                           .arg(box.left(), 0, 'f', 1)
+                           .arg(box.right(), 0, 'f', 1);
+    }
+    return outside;
+}
+
 std::optional<QList<QSizeF>> pdfPageSizes(const QString& path, QString* error)
 {
     const auto bytes = runPdftotext(

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "report/reportmodel.h"
+
 // Reading written reports back: rich text through a small reader of our own and through
 // unrtf (package unrtf), PDF through poppler's pdftotext (package poppler-utils).
 namespace documents {
@@ -39,6 +41,12 @@ struct PdfWord
 
 // pdftotext -bbox: every word with its place.
 std::optional<QList<PdfWord>> pdfWords(const QString& path, QString* error = nullptr);
+
+// The words of a PDF of report that are not drawn inside the box of the text they belong to
+// (a text of the same page holding the word, at the word's height), each described; empty
+// when every word is in its box.
+QStringList wordsOutsideTheirBoxes(const report::PreparedReport& report,
+                                   const QList<PdfWord>& words);
 
 // The size of every page, in points.
 std::optional<QList<QSizeF>> pdfPageSizes(const QString& path, QString* error = nullptr);

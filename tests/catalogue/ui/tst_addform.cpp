@@ -762,8 +762,18 @@ void TestAddForm::reportsListTheCatalogue_data()
                                                      "Solfeggio",
                                                      "396 UT"}
                                       << "";
-    QTest::newRow("no printer, nothing printed") << "s1Chk"
-                                                 << "Prnt" << false << 1 << 2 << none << "";
+    // Without a printer the print dialog offers a PDF file, which is written.
+    QTest::newRow("no printer: to a file") << "s1Chk"
+                                           << "Prnt" << false << 1 << 2
+                                           << QStringList{"Tones Listed by Category",
+                                                          "CPS SubCategory",
+                                                          "Body",
+                                                          "528 Heart",
+                                                          "Planets",
+                                                          "136 Earth",
+                                                          "Solfeggio",
+                                                          "396 UT"}
+                                           << "";
     QTest::newRow("source previewed")
         << "s3chk"
         << "PrVw" << true << 3 << 1 << none << "Preview - Tones Listed by Source";
@@ -773,8 +783,8 @@ void TestAddForm::reportsListTheCatalogue_data()
                          << "Esc" << true << 4 << 0 << none << "";
 }
 
-// The chooser's listing and action: printed on the printer chosen, shown in the preview, or
-// nothing at all.
+// The chooser's listing and action: printed on the printer chosen (or into a file without
+// one), shown in the preview, or nothing at all.
 void TestAddForm::reportsListTheCatalogue()
 {
     QFETCH(QString, box);
@@ -792,7 +802,7 @@ void TestAddForm::reportsListTheCatalogue()
     QCOMPARE(form_->ReportKind(), kind);
     QCOMPARE(form_->ReportAction(), action);
     QVERIFY2(services_->messages.isEmpty(), qPrintable(services_->messages.value(0).text));
-    QCOMPARE(services_->printRequests.size(), action == 2 && printer ? 1 : 0);
+    QCOMPARE(services_->printRequests.size(), action == 2 ? 1 : 0);
     if (printed.isEmpty()) {
         QVERIFY(!lines);
     } else {

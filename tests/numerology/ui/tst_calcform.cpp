@@ -57,7 +57,7 @@ private Q_SLOTS:
     void exportDateLine_data();
     void exportDateLine();
     void exportCancelledOrRefused();
-    void printWithoutPrinterDoesNothing();
+    void printWithoutPrinterOffersAFile();
     void printGoesToTheChosenPrinter();
     void internetOpensANewLinksWindowEachTime();
 
@@ -618,12 +618,18 @@ void TestCalcForm::exportCancelledOrRefused()
     QVERIFY(QDir(folder.path()).isEmpty());
 }
 
-void TestCalcForm::printWithoutPrinterDoesNothing()
+void TestCalcForm::printWithoutPrinterOffersAFile()
 {
     form->SetDataText(QStringLiteral("MARY"));
-    services.printAnswer = [](QPrinter&) { return true; };
+    QString offered;
+    services.printAnswer = [&](QPrinter& printer) {
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            offered = printer.outputFileName();
+        return false;  // cancelled
+    };
     click(form.get(), "PrintBtn");
-    QVERIFY(services.printRequests.isEmpty());
+    QCOMPARE(services.printRequests.size(), 1);
+    QVERIFY2(offered.endsWith(QStringLiteral(".pdf")), qPrintable(offered));
     QVERIFY(services.messages.isEmpty());
 }
 

@@ -237,8 +237,10 @@ void TestReportPreview::marksSitUnderTheirLetters()
 
 void TestReportPreview::printsAndSaves()
 {
+    // Without a printer the dialog is offered on a file; cancelled here.
     control<QPushButton>("PrintBtn")->click();
-    QVERIFY(services_->printRequests.isEmpty());
+    QCOMPARE(services_->printRequests.size(), 1);
+    services_->printRequests.clear();
 
     const QString printed = dir_->filePath(QStringLiteral("printed.pdf"));
     services_->printers << QStringLiteral("Office");
