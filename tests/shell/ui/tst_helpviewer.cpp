@@ -8,8 +8,11 @@
 #include <QDialog>
 #include <QFile>
 #include <QHelpContentWidget>
+#include <QHelpEngineCore>
 #include <QLineEdit>
+#include <QMultiMap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void showsTheTopicOfAnAddress();
     void oneWindowFollowsLinksBackAndForwardBesideAModalWindow();
     void contentsAndIndexLeadToPages();
+    void everyLinkLeadsToAPlace();
     void unreadableFileIsSaidOnce_data();
     void unreadableFileIsSaidOnce();
     void missingPageIsSaidInTheWindow();
@@ -140,7 +144,7 @@ void TestHelpViewer::contentsAndIndexLeadToPages()
 
     // The contents, read in the background, mark the page shown.
     auto* contents = findControl<QHelpContentWidget>(window, "Contents");
-    QTRY_COMPARE(contents->model()->rowCount(), 4);
+    QTRY_COMPARE(contents->model()->rowCount(), 6);
     QTRY_COMPARE(contents->currentIndex().data().toString(),
                  QStringLiteral("Sonarith: the tone console"));
     const QModelIndex numerology = contents->model()->index(1, 0);
@@ -157,6 +161,51 @@ void TestHelpViewer::contentsAndIndexLeadToPages()
     QTest::keyClicks(find, QStringLiteral("Sum"));
     QTest::keyClick(find, Qt::Key_Return);
     QTRY_COMPARE(pageShown(window), QStringLiteral("html/veln5n02.htm"));
+}
+
+// Each link of each page of the help file leads to a page of it, and to a place marked on that
+// page where it names one; every window's page links to the pages of what its buttons open.
+void TestHelpViewer::everyLinkLeadsToAPlace()
+{
+    QTemporaryDir folder;
+    QHelpEngineCore engine(folder.filePath(QStringLiteral("collection.qhc")));
+    engine.setReadOnly(false);
+    QVERIFY(engine.setupData());
+    QVERIFY2(engine.registerDocumentation(kHelpFile), qPrintable(engine.error()));
+    const QList<QUrl> files =
+        engine.files(QStringLiteral("sonarith.help"), QStringList(), QStringLiteral("htm"));
+    QVERIFY(files.size() >= 8);
+    static const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
+    QMultiMap<QString, QString> links;  // page -> page linked to
+    for (const QUrl& page : files) {
+        const QString html = QString::fromUtf8(engine.fileData(page));
+        for (const QRegularExpressionMatch& match : link.globalMatch(html)) {
+            const QUrl target = page.resolved(QUrl(match.captured(1)));
+            if (target.scheme() != page.scheme() || target.path().endsWith(u".css"))
+                continue;
+            QUrl file = target;
+            file.setFragment(QString());
+            QVERIFY2(files.contains(file),
+                     qPrintable(page.path() + QStringLiteral(" -> ") + target.toString()));
+            if (target.hasFragment()) {
+                const QString name = QStringLiteral("name=\"%1\"").arg(target.fragment());
+                QVERIFY2(QString::fromUtf8(engine.fileData(file)).contains(name),
+                         qPrintable(page.path() + QStringLiteral(" -> ") + target.toString()));
+            }
+            links.insert(page.fileName(), file.fileName());
+        }
+    }
+    const std::pair<const char*, const char*> expected[] = {
+        {"veln7lf6.htm", "velnrprt.htm"},  // Print, Export
+        {"veln7lf6.htm", "velnlink.htm"},  // Internet
+        {"veln9eat.htm", "velnrprt.htm"},  // Reports
+        {"veln9eat.htm", "velnlink.htm"},  // Internet
+        {"index.htm", "velnrprt.htm"},     // the preview's help
+        {"index.htm", "velnlink.htm"},     // Exit and the donation window
+    };
+    for (const auto& [from, to] : expected)
+        QVERIFY2(links.contains(QLatin1String(from), QLatin1String(to)),
+                 qPrintable(QStringLiteral("%1 does not link to %2").arg(from, to)));
 }
 
 void TestHelpViewer::unreadableFileIsSaidOnce_data()
