@@ -75,6 +75,26 @@ int closestLook(const QImage& picture, const QList<QImage>& looks)
     return best;
 }
 
+// The maintenance window built here for the places of its controls only, on an empty
+// catalogue of its own.
+struct MaintenanceForPlaces
+{
+    MaintenanceForPlaces()
+    {
+        QString error;
+        const QString path = folder.filePath(QLatin1String(catalogue::kFileName));
+        if (!catalogue::createCatalogueFile(path, {}, false, &error))
+            qFatal("%s", qPrintable(error));
+        if (!database.open(path, catalogue::TonesDatabase::Missing::Refuse))
+            qFatal("%s", qPrintable(database.errorString()));
+        form = std::make_unique<TAddFrm>(database);
+    }
+
+    QTemporaryDir folder;
+    catalogue::TonesDatabase database{QStringLiteral("positions")};
+    std::unique_ptr<TAddFrm> form;
+};
+
 }  // namespace
 
 // What a user does with the program, from its main window, with real keys and clicks.
@@ -736,15 +756,8 @@ void TestJourneys::recordAddedWithDataIsInTheGrid()
 {
     TToneFrm console;
     console.grab();  // lays the grid out, off the screen
-    // Positions only: the window is built on an empty catalogue of its own.
-    QTemporaryDir elsewhere;
-    catalogue::TonesDatabase empty(QStringLiteral("positions"));
-    QString error;
-    const QString emptyPath = elsewhere.filePath(QLatin1String(catalogue::kFileName));
-    QVERIFY2(catalogue::createCatalogueFile(emptyPath, {}, false, &error), qPrintable(error));
-    QVERIFY2(empty.open(emptyPath, catalogue::TonesDatabase::Missing::Refuse),
-             qPrintable(empty.errorString()));
-    TAddFrm maintenance(empty);
+    const MaintenanceForPlaces places;
+    TAddFrm& maintenance = *places.form;
 
     step("press Data");
     clickOn(main_, console, "EditBtn");
@@ -781,14 +794,8 @@ void TestJourneys::recordAddedWithDataIsInTheGrid()
 void TestJourneys::maintenanceHighlightIsTheRecordActedOn()
 {
     TToneFrm console;
-    QTemporaryDir elsewhere;
-    catalogue::TonesDatabase empty(QStringLiteral("positions"));
-    QString error;
-    const QString emptyPath = elsewhere.filePath(QLatin1String(catalogue::kFileName));
-    QVERIFY2(catalogue::createCatalogueFile(emptyPath, {}, false, &error), qPrintable(error));
-    QVERIFY2(empty.open(emptyPath, catalogue::TonesDatabase::Missing::Refuse),
-             qPrintable(empty.errorString()));
-    TAddFrm maintenance(empty);
+    const MaintenanceForPlaces places;
+    TAddFrm& maintenance = *places.form;
     maintenance.grab();  // lays the grid out, off the screen
     auto* grid = findControl<QTableView>(maintenance, "DBGrid1");
     const int rowHeight = grid->verticalHeader()->defaultSectionSize();
@@ -872,14 +879,8 @@ void TestJourneys::maintenanceHighlightIsTheRecordActedOn()
 void TestJourneys::refusedFrequencyIsReplacedByWhatIsTypedNext()
 {
     const TToneFrm console;
-    QTemporaryDir elsewhere;
-    catalogue::TonesDatabase empty(QStringLiteral("positions"));
-    QString error;
-    const QString emptyPath = elsewhere.filePath(QLatin1String(catalogue::kFileName));
-    QVERIFY2(catalogue::createCatalogueFile(emptyPath, {}, false, &error), qPrintable(error));
-    QVERIFY2(empty.open(emptyPath, catalogue::TonesDatabase::Missing::Refuse),
-             qPrintable(empty.errorString()));
-    const TAddFrm maintenance(empty);
+    const MaintenanceForPlaces places;
+    const TAddFrm& maintenance = *places.form;
 
     step("press Data, type - as the CPS and click into Category");
     clickOn(main_, console, "EditBtn");
@@ -951,15 +952,9 @@ void TestJourneys::helpOpensFollowsLinksAndClosesWithTheProgram()
 void TestJourneys::sourceListingIsPreviewed()
 {
     const TToneFrm console;
-    // Positions only: the maintenance window is built on an empty catalogue of its own.
-    QTemporaryDir elsewhere;
-    catalogue::TonesDatabase empty(QStringLiteral("positions"));
+    const MaintenanceForPlaces places;
+    const TAddFrm& maintenance = *places.form;
     QString error;
-    const QString emptyPath = elsewhere.filePath(QLatin1String(catalogue::kFileName));
-    QVERIFY2(catalogue::createCatalogueFile(emptyPath, {}, false, &error), qPrintable(error));
-    QVERIFY2(empty.open(emptyPath, catalogue::TonesDatabase::Missing::Refuse),
-             qPrintable(empty.errorString()));
-    const TAddFrm maintenance(empty);
     TReportSetupFrm chooser;
     chooser.grab();  // lays the chooser out as its first showing does, off the screen
     // The same listing of the same catalogue, for what the preview must show.

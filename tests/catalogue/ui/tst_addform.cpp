@@ -751,29 +751,19 @@ void TestAddForm::reportsListTheCatalogue_data()
         << QStringList{"Tones Listed by Frequency", "CPS Category SubCategory", "136 Planets Earth",
                        "396 Solfeggio UT", "528 Body Heart"}
         << "";
+    const QStringList byCategory{"Tones Listed by Category",
+                                 "CPS SubCategory",
+                                 "Body",
+                                 "528 Heart",
+                                 "Planets",
+                                 "136 Earth",
+                                 "Solfeggio",
+                                 "396 UT"};
     QTest::newRow("category printed") << "s1Chk"
-                                      << "Prnt" << true << 1 << 2
-                                      << QStringList{"Tones Listed by Category",
-                                                     "CPS SubCategory",
-                                                     "Body",
-                                                     "528 Heart",
-                                                     "Planets",
-                                                     "136 Earth",
-                                                     "Solfeggio",
-                                                     "396 UT"}
-                                      << "";
+                                      << "Prnt" << true << 1 << 2 << byCategory << "";
     // Without a printer the print dialog offers a PDF file, which is written.
     QTest::newRow("no printer: to a file") << "s1Chk"
-                                           << "Prnt" << false << 1 << 2
-                                           << QStringList{"Tones Listed by Category",
-                                                          "CPS SubCategory",
-                                                          "Body",
-                                                          "528 Heart",
-                                                          "Planets",
-                                                          "136 Earth",
-                                                          "Solfeggio",
-                                                          "396 UT"}
-                                           << "";
+                                           << "Prnt" << false << 1 << 2 << byCategory << "";
     QTest::newRow("source previewed")
         << "s3chk"
         << "PrVw" << true << 3 << 1 << none << "Preview - Tones Listed by Source";
