@@ -339,6 +339,22 @@ private:
             return {heard, {}};
         return {heard, exported.readAll()};
     }
+    // The records of the program's catalogue, in the order the maintenance window opens on.
+    QList<catalogue::ToneRecord> programCatalogue() const
+    {
+        catalogue::TonesDatabase database(QStringLiteral("journey"));
+        if (!database.open(program_->dataFolder() + u'/' + QLatin1String(catalogue::kFileName),
+                           catalogue::TonesDatabase::Missing::Refuse))
+            return {};
+        catalogue::TonesCursor cursor(database);
+        QList<catalogue::ToneRecord> records;
+        if (cursor.open()) {
+            for (int r = 0; r < cursor.rowCount(); ++r)
+                records << cursor.record(r);
+        }
+        cursor.close();
+        return records;
+    }
     void typeInto(qulonglong window, const QWidget& form, const char* control, const QString& text)
     {
         clickOn(window, form, control);
@@ -821,19 +837,11 @@ void TestJourneys::maintenanceHighlightIsTheRecordActedOn()
     const QString shown = copyOf(window, maintenance, "SubBx");
 
     step("find the record shown in the catalogue's order");
+    const QList<catalogue::ToneRecord> records = programCatalogue();
     int row = -1;
-    {
-        catalogue::TonesDatabase database(QStringLiteral("journey"));
-        QVERIFY2(database.open(program_->dataFolder() + u'/' + QLatin1String(catalogue::kFileName),
-                               catalogue::TonesDatabase::Missing::Refuse),
-                 qPrintable(database.errorString()));
-        catalogue::TonesCursor cursor(database);
-        QVERIFY(cursor.open());
-        for (int r = 0; r < 8 && row < 0; ++r) {
-            if (cursor.record(r).subCategory == shown)
-                row = r;
-        }
-        cursor.close();
+    for (int r = 0; r < std::min(int(records.size()), 8) && row < 0; ++r) {
+        if (records[r].subCategory == shown)
+            row = r;
     }
     QVERIFY2(row >= 0, qPrintable(shown + QStringLiteral(" is not among the first rows")));
     step("the highlight stands on that row alone");
@@ -862,16 +870,10 @@ void TestJourneys::maintenanceHighlightIsTheRecordActedOn()
     QVERIFY(program_->waitUntilGone(QStringLiteral("Sonarith")));
     clickOn(window, maintenance, "CloseBtn");
     QVERIFY(program_->waitUntilGone(title));
-    {
-        catalogue::TonesDatabase database(QStringLiteral("journey"));
-        QVERIFY(database.open(program_->dataFolder() + u'/' + QLatin1String(catalogue::kFileName),
-                              catalogue::TonesDatabase::Missing::Refuse));
-        catalogue::TonesCursor cursor(database);
-        QVERIFY(cursor.open());
-        for (int r = 0; r < cursor.rowCount(); ++r)
-            QVERIFY2(cursor.record(r).subCategory != shown, "another record was deleted");
-        cursor.close();
-    }
+    const QList<catalogue::ToneRecord> left = programCatalogue();
+    QCOMPARE(left.size(), records.size() - 1);
+    for (const catalogue::ToneRecord& record : left)
+        QVERIFY2(record.subCategory != shown, "another record was deleted");
 }
 
 // A CPS of "-" is refused when the box is left; once the message is closed, what is typed
