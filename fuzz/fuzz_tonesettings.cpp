@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString error;
     const std::optional<ConsoleSettings> settings = tonesettings::settingsOf(lines, &error);
     if (!settings) {
-        fuzz::require(error == tonesettings::notAFloat(lines[tonesettings::Duration - 1]),
+        fuzz::require(error == QStringLiteral("line 15: ") +
+                                   tonesettings::notAFloat(lines[tonesettings::Duration - 1]),
                       "refused without the duration's message", error);
         return 0;
     }
