@@ -361,6 +361,19 @@ private:
         done_.notify_all();
     }
 
+    // Runs a caller's action without the lock, flagged as running so that it does not run
+    // again from within itself.
+    static void runUnlocked(std::unique_lock<std::mutex>& lock, const std::function<void()>& hook,
+                            bool& running)
+    {
+        const std::function<void()> action = hook;
+        running = true;
+        lock.unlock();
+        action();
+        lock.lock();
+        running = false;
+    }
+
     // Waits on the calling thread until ready() holds, running the heard actions as they fall
     // due and, while sound that could still be dropped is queued, the between-sounds action.
     template <typename Ready> void wait(std::unique_lock<std::mutex>& lock, Ready ready)
@@ -373,12 +386,7 @@ private:
                 return;
             const bool calling = betweenSounds_ && !inBetweenSounds_ && anythingDroppable();
             if (calling && Clock::now() >= nextCall) {
-                const std::function<void()> action = betweenSounds_;
-                inBetweenSounds_ = true;
-                lock.unlock();
-                action();
-                lock.lock();
-                inBetweenSounds_ = false;
+                runUnlocked(lock, betweenSounds_, inBetweenSounds_);
                 nextCall = Clock::now() + kTick;
                 continue;
             }
@@ -389,12 +397,7 @@ private:
                 if (heardNext <= Clock::now() + kKeepAliveTick) {
                     nextKeepAlive = heardNext + kTick;
                 } else {
-                    const std::function<void()> action = whileWaiting_;
-                    inWhileWaiting_ = true;
-                    lock.unlock();
-                    action();
-                    lock.lock();
-                    inWhileWaiting_ = false;
+                    runUnlocked(lock, whileWaiting_, inWhileWaiting_);
                     nextKeepAlive = Clock::now() + kKeepAliveTick;
                     continue;
                 }
