@@ -11,6 +11,12 @@ void printLine(const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
+void warn(const QString& message)
+{
+    const QByteArray bytes = (QStringLiteral("sonarith-cli: warning: ") + message + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
 int fail(ExitCode code, const QString& message)
 {
     const QByteArray bytes = (QStringLiteral("sonarith-cli: ") + message + u'\n').toUtf8();

@@ -14,6 +14,8 @@ void printLine(const QString& text);
 
 // One line on standard error naming the program, and the exit code to return with it.
 int fail(ExitCode code, const QString& message);
+// Prints "sonarith-cli: warning: " and the message on standard error; the command goes on.
+void warn(const QString& message);
 
 // Parses a subcommand's arguments (the command name first). Returns an exit code when the
 // command is already done: its help was printed, or the arguments were refused.

@@ -1,13 +1,17 @@
 #include "cli/cliutil.h"
 #include "cli/commands.h"
+#include "console/exportpass.h"
 #include "console/render.h"
 #include "console/sequence.h"
 #include "console/slotsound.h"
 #include "console/tonesettings.h"
 #include "fileio/files.h"
 #include "numerology/letters.h"
+#include "soundfile/soundformat.h"
 #include "tonegen/soundoutput.h"
 #include "tonegen/tonegen.h"
+
+#include <QFileInfo>
 
 #include <array>
 #include <atomic>
@@ -139,30 +143,73 @@ private:
 int runRender(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Writes the sound of one pass of the console's sequencer as a WAVE file."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes the sound of one pass of the console's sequencer as a sound file: WAVE, FLAC, "
+        "Ogg Vorbis, Opus or MP3 (Opus and MP3 resampled from 96,000 to 48,000 frames a "
+        "second), or a Standard MIDI File with one note per digit."));
     const PassOptions inputs;
     inputs.addTo(parser);
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The WAVE file to write."),
-                                    QStringLiteral("FILE.wav"));
-    parser.addOption(output);
+    const QCommandLineOption output(
+        QStringList{QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("The file to write; its extension (.wav .flac .ogg .opus .mp3 .mid) "
+                       "chooses the format."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("The format, whatever the extension: wav, flac, ogg, opus, mp3 or mid."),
+        QStringLiteral("format"));
+    const QCommandLineOption quality(
+        QStringLiteral("quality"),
+        QStringLiteral("The lossy formats' quality, 0 (smallest) to 10 (best); default %1.")
+            .arg(soundfile::kDefaultQuality),
+        QStringLiteral("0..10"));
+    parser.addOptions({output, format, quality});
     if (const auto done = parseCommand(parser, arguments))
         return *done;
     if (!parser.isSet(output))
         return fail(BadInput, QStringLiteral("render: no output file given (-o FILE.wav)"));
+    const QString path = parser.value(output);
+    const QString formatName =
+        parser.isSet(format) ? parser.value(format) : QFileInfo(path).suffix();
+    const std::optional<soundfile::Format> chosen = soundfile::formatOfSuffix(formatName);
+    if (!chosen) {
+        return fail(BadInput,
+                    parser.isSet(format)
+                        ? QStringLiteral("render: unknown format '%1' (wav, flac, ogg, opus, "
+                                         "mp3 or mid)")
+                              .arg(formatName)
+                        : QStringLiteral("render: cannot tell the format of %1 from its "
+                                         "extension (.wav .flac .ogg .opus .mp3 .mid); give "
+                                         "--format")
+                              .arg(path));
+    }
+    exportpass::Request request;
+    request.format = *chosen;
+    if (parser.isSet(quality)) {
+        bool whole = false;
+        request.quality = parser.value(quality).toInt(&whole);
+        if (!whole || request.quality < 0 || request.quality > 10)
+            return fail(BadInput, QStringLiteral("render: the quality must be a whole number "
+                                                 "from 0 to 10, not '%1'")
+                                      .arg(parser.value(quality)));
+    }
     const std::variant<Pass, int> pass = inputs.read(parser, QStringLiteral("render"));
     if (const int* status = std::get_if<int>(&pass))
         return *status;
     const Pass& ready = std::get<Pass>(pass);
+    const QStringList texts = parser.positionalArguments();
+    request.tags = exportpass::tagsOf(texts.isEmpty() ? ready.digits : texts.front(), ready.digits,
+                                      ready.settings.method);
 
+    const soundfile::Written written =
+        exportpass::exportPass(ready.digits, ready.settings, request);
+    if (!written.ok())
+        return fail(BadInput, QStringLiteral("render: ") + written.error);
+    for (const QString& warning : written.warnings)
+        warn(QStringLiteral("render: ") + warning);
     QString error;
-    const std::optional<QByteArray> wave = renderPass(ready.digits, ready.settings, &error);
-    if (!wave)
-        return fail(BadInput, QStringLiteral("render: ") + error);
-    if (!fileio::saveFile(parser.value(output), *wave, &error))
-        return fail(IoFailure,
-                    QStringLiteral("render: cannot write %1: %2").arg(parser.value(output), error));
+    if (!fileio::saveFile(path, written.bytes, &error))
+        return fail(IoFailure, QStringLiteral("render: cannot write %1: %2").arg(path, error));
     return Success;
 }
 

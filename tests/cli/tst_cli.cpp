@@ -1,5 +1,6 @@
 #include "catalogue/tonesdatabase.h"
 #include "cli/flatsettings.h"
+#include "console/exportpass.h"
 #include "console/render.h"
 #include "console/tonesettings.h"
 #include "numerology/letters.h"
@@ -8,6 +9,7 @@
 #include "support/documents.h"
 #include "support/passcomparison.h"
 #include "support/sinkrecorder.h"
+#include "support/soundcheck.h"
 #include "tonegen/tonegen.h"
 
 #include <QElapsedTimer>
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void run();
     void toneIsTheGeneratorsImage();
     void renderIsThePass();
+    void renderIsTheExport_data();
+    void renderIsTheExport();
     void playWithoutDevice();
     void playPrintsEachDigit();
     void playPrintsEachDigitAsItSounds();
@@ -133,6 +137,13 @@ void TestCli::run_data()
     QTest::newRow("render bad method")
         << L{"render", "A", "--method", "x", "-o", "{dir}/m.wav"} << 2 << "";
     QTest::newRow("render unwritable") << L{"render", "A", "-o", "{dir}/missing/m.wav"} << 3 << "";
+    QTest::newRow("render unknown extension") << L{"render", "A", "-o", "{dir}/m.snd"} << 2 << "";
+    QTest::newRow("render unknown format")
+        << L{"render", "A", "--format", "aiff", "-o", "{dir}/m.wav"} << 2 << "";
+    QTest::newRow("render quality beyond 10")
+        << L{"render", "A", "--quality", "11", "-o", "{dir}/m.ogg"} << 2 << "";
+    QTest::newRow("render quality not a number")
+        << L{"render", "A", "--quality", "best", "-o", "{dir}/m.ogg"} << 2 << "";
     QTest::newRow("play help") << L{"play", "--help"} << 0 << "*";
 
     QTest::newRow("chain") << L{"chain", "38"} << 0 << "38 / 11 / 2\n";
@@ -271,6 +282,83 @@ void TestCli::renderIsThePass()
     QVERIFY(tooLong.waitForFinished(10000));
     QCOMPARE(tooLong.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tooLong.exitCode(), 2);
+}
+
+void TestCli::renderIsTheExport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<soundfile::Format>("format");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QString>("warning");  // on standard error
+
+    using F = soundfile::Format;
+    QTest::newRow("FLAC") << "m.flac" << QStringList() << F::Flac << 5 << "";
+    QTest::newRow("Ogg Vorbis, quality 2")
+        << "m.OGG" << QStringList{"--quality", "2"} << F::Ogg << 2 << "";
+    QTest::newRow("Opus") << "m.opus" << QStringList() << F::Opus << 5 << "";
+    QTest::newRow("MP3 by --format, quality 9")
+        << "m.snd" << QStringList{"--format", "mp3", "--quality=9"} << F::Mp3 << 9 << "";
+    QTest::newRow("WAVE by --format over the extension")
+        << "m.mp3" << QStringList{"--format", "wav"} << F::Wav << 5 << "";
+    QTest::newRow("MIDI, a frequency beyond reach")
+        << "m.mid" << QStringList() << F::Midi << 5
+        << "sonarith-cli: warning: render: digit 4's frequency of 19000 Hz is out of MIDI's "
+           "reach; its notes sound at 14080 Hz\n";
+}
+
+// The file is what the window exports for the same settings, text, format and quality.
+void TestCli::renderIsTheExport()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(soundfile::Format, format);
+    QFETCH(int, quality);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ConsoleSettings settings = ConsoleSettings::builtInDefaults();
+    settings.durationSeconds = 0.25;
+    settings.frequencies[4] = 19000;
+    QFile tns(dir.filePath(QStringLiteral("s.tns")));
+    QVERIFY(tns.open(QIODevice::WriteOnly));
+    tns.write(tonesettings::fileBytes(tonesettings::linesOf(settings)));
+    tns.close();
+
+    const QString out = dir.filePath(file);
+    QProcess cli;
+    cli.start(QStringLiteral(SONARITH_CLI),
+              QStringList{QStringLiteral("render"), QStringLiteral("--settings"), tns.fileName(),
+                          QStringLiteral("Mary"), QStringLiteral("-o"), out} +
+                  options);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), warning);
+    QCOMPARE(cli.exitCode(), 0);
+    QFile rendered(out);
+    QVERIFY(rendered.open(QIODevice::ReadOnly));
+
+    exportpass::Request request;
+    request.format = format;
+    request.quality = quality;
+    request.tags = exportpass::tagsOf(QStringLiteral("Mary"), QStringLiteral("4197"), 0);
+    const soundfile::Written expected =
+        exportpass::exportPass(QStringLiteral("4197"), settings, request);
+    QVERIFY(expected.ok());
+    if (format == soundfile::Format::Ogg || format == soundfile::Format::Opus) {
+        // An Ogg stream's serial number is drawn at random; the sound is the same.
+        QFile here(dir.filePath(QStringLiteral("expected.ogg")));
+        QVERIFY(here.open(QIODevice::WriteOnly));
+        here.write(expected.bytes);
+        here.close();
+        QString error;
+        const std::optional<QByteArray> ours = soundcheck::decode16(here.fileName(), &error);
+        QVERIFY2(ours, qPrintable(error));
+        QVERIFY(ours == soundcheck::decode16(out, &error));
+        QCOMPARE(soundcheck::tags(out), soundcheck::tags(here.fileName()));
+        return;
+    }
+    QVERIFY2(rendered.readAll() == expected.bytes,
+             qPrintable(QStringLiteral("%1 bytes expected").arg(expected.bytes.size())));
 }
 
 void TestCli::playWithoutDevice()
