@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -22,7 +23,10 @@ UiServices* installed = nullptr;
 std::unique_ptr<QFileDialog> makeDialog(QWidget* parent, const UiServices::FileRequest& request)
 {
     auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.folder);
-    dialog->setNameFilters(UiServices::dialogFilters(request.filter));
+    const QStringList filters = UiServices::dialogFilters(request.filter);
+    dialog->setNameFilters(filters);
+    if (request.selectedEntry > 0 && request.selectedEntry < filters.size())
+        dialog->selectNameFilter(filters[request.selectedEntry]);
     dialog->setDefaultSuffix(request.defaultSuffix);
     // A name typed without an extension takes that of the kind of file chosen.
     QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
@@ -120,14 +124,18 @@ bool DesktopUiServices::openUrl(const QString& address)
     return QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
 }
 
-QString DesktopUiServices::chooseSaveFile(QWidget* parent, const FileRequest& request)
+QString DesktopUiServices::chooseSaveFile(QWidget* parent, FileRequest& request)
 {
     const auto dialog = makeDialog(parent, request);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     // The program's save dialogs replace an existing file without asking.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    return runDialog(*dialog);
+    const QString chosen = runDialog(*dialog);
+    if (!chosen.isEmpty())
+        request.selectedEntry =
+            std::max(int(dialog->nameFilters().indexOf(dialog->selectedNameFilter())), 0);
+    return chosen;
 }
 
 QString DesktopUiServices::chooseOpenFile(QWidget* parent, const FileRequest& request)

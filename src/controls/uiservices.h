@@ -26,6 +26,8 @@ public:
         QString filter;
         // Without the dot; once the user chooses another entry, that entry's extension.
         QString defaultSuffix;
+        // The entry of the filter shown first; a save dialog puts the entry chosen here.
+        int selectedEntry = 0;
     };
 
     virtual ~UiServices() = default;
@@ -38,7 +40,7 @@ public:
     virtual void showMessage(QWidget* parent, const QString& text, MessageKind kind) = 0;
     // A question with the buttons OK and Cancel; true for OK.
     virtual bool ask(QWidget* parent, const QString& text) = 0;
-    virtual QString chooseSaveFile(QWidget* parent, const FileRequest& request) = 0;
+    virtual QString chooseSaveFile(QWidget* parent, FileRequest& request) = 0;
     virtual QString chooseOpenFile(QWidget* parent, const FileRequest& request) = 0;
     // The names of the printers installed; none means that printing does nothing.
     virtual QStringList printerNames() = 0;
@@ -64,7 +66,7 @@ public:
     void beep() override;
     void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;
     bool ask(QWidget* parent, const QString& text) override;
-    QString chooseSaveFile(QWidget* parent, const FileRequest& request) override;
+    QString chooseSaveFile(QWidget* parent, FileRequest& request) override;
     QString chooseOpenFile(QWidget* parent, const FileRequest& request) override;
     QStringList printerNames() override;
     bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) override;

@@ -24,9 +24,11 @@ bool RecordingUiServices::ask(QWidget*, const QString& text)
     return !answers.isEmpty() && answers.takeFirst();
 }
 
-QString RecordingUiServices::chooseSaveFile(QWidget*, const FileRequest& request)
+QString RecordingUiServices::chooseSaveFile(QWidget*, FileRequest& request)
 {
     fileRequests.append(request);
+    if (!entryAnswers.isEmpty())
+        request.selectedEntry = entryAnswers.takeFirst();
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
@@ -64,6 +66,7 @@ void RecordingUiServices::clear()
     answers.clear();
     fileRequests.clear();
     fileAnswers.clear();
+    entryAnswers.clear();
     printers.clear();
     systemPrinters = false;
     printRequests.clear();

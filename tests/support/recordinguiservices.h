@@ -25,7 +25,9 @@ public:
     void beep() override { ++beeps; }
     void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;
     bool ask(QWidget* parent, const QString& text) override;
-    QString chooseSaveFile(QWidget* parent, const FileRequest& request) override;
+    // Answers from fileAnswers; the entry chosen is the one shown first unless entryAnswers holds
+    // another.
+    QString chooseSaveFile(QWidget* parent, FileRequest& request) override;
     QString chooseOpenFile(QWidget* parent, const FileRequest& request) override;
     // The printers of the list, or the print server's own queues when systemPrinters is set.
     QStringList printerNames() override;
@@ -59,6 +61,7 @@ public:
 
     QList<FileRequest> fileRequests;
     QStringList fileAnswers;
+    QList<int> entryAnswers;
     QStringList printers;
     bool systemPrinters = false;
     QList<PrintRequest> printRequests;

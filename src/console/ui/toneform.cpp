@@ -1,12 +1,13 @@
 #include "console/ui/toneform.h"
 
 #include "catalogue/ui/addform.h"
-#include "console/render.h"
+#include "console/exportpass.h"
 #include "console/sequence.h"
 #include "console/slotsound.h"
 #include "console/tonesettings.h"
 #include "console/ui/envelopedrawing.h"
 #include "console/ui/tonebrowser.h"
+#include "controls/backgroundwork.h"
 #include "controls/numericedit.h"
 #include "controls/uiservices.h"
 #include "controls/windowsetup.h"
@@ -759,7 +760,9 @@ bool TToneFrm::saveSettingsFile(const QString& path)
     return true;
 }
 
-// One pass of the numerology field as a WAVE file, sounding as Play sounds it.
+// One pass of the numerology field as a sound file of the chosen kind, sounding as Play sounds
+// it. Long work runs in the background with a progress dialog; nothing is written unless the
+// whole file could be made.
 void TToneFrm::ExportBtnClick()
 {
     StopBtnClick();
@@ -767,12 +770,20 @@ void TToneFrm::ExportBtnClick()
     request.title = QStringLiteral("Export Sound");
     request.folder = settingsFolder_;
     request.proposedName = fileNameOf(numerology::Trimmed(ui->DataBx->text()));
-    request.filter = QStringLiteral("Wave Sound  (*.wav)|*.wav");
-    request.defaultSuffix = QStringLiteral("wav");
+    request.filter = soundfile::dialogFilter();
+    request.selectedEntry = soundfile::entryOf(exportFormat_);
+    request.defaultSuffix = soundfile::suffixOf(exportFormat_);
     const QString chosen = UiServices::instance().chooseSaveFile(this, request);
     if (chosen.isEmpty())
         return;
-    const QString path = withSuffix(chosen, QStringLiteral("wav"));
+    // The extension names the format; a name without a known one takes the entry chosen.
+    std::optional<soundfile::Format> format = soundfile::formatOfSuffix(QFileInfo(chosen).suffix());
+    if (!format) {
+        format = soundfile::kFormats[std::clamp(request.selectedEntry, 0,
+                                                int(std::size(soundfile::kFormats)) - 1)];
+    }
+    const QString path = withSuffix(chosen, soundfile::suffixOf(*format));
+    exportFormat_ = *format;
 
     const std::optional<double> duration = ui->NTime->number();
     if (!duration) {
@@ -786,20 +797,45 @@ void TToneFrm::ExportBtnClick()
     settings.durationSeconds = *duration;
     if (settings.waveItem < 0)
         settings.waveItem = slotsound::itemOfWave(generators_[0]->Waveform());
-    QString error;
-    bool written = false;
-    {
-        const WaitCursor busy;
-        const std::optional<QByteArray> wave = renderPass(ui->NumbBx->text(), settings, &error);
-        if (wave) {
-            written = fileio::saveFile(path, *wave, &error);
-        } else if (!error.isEmpty()) {
-            error[0] = error[0].toUpper();
-        }
+    const QString digits = ui->NumbBx->text();
+    exportpass::Request job;
+    job.format = *format;
+    job.tags = exportpass::tagsOf(ui->DataBx->text(), digits, consoleMethod_);
+
+    soundfile::Written written;
+    QString writeError;
+    bool saved = false;
+    const bool finished = runInBackground(
+        this, QStringLiteral("Exporting Sound"),
+        QStringLiteral("Exporting %1 ...").arg(QFileInfo(path).fileName()),
+        [&](WorkProgress& progress) {
+            job.progress = [&progress](double done) { return progress.report(done); };
+            written = exportpass::exportPass(digits, settings, job);
+            if (written.ok() && progress.commit())
+                saved = fileio::saveFile(path, written.bytes, &writeError);
+        });
+    if (!finished || written.cancelled) {
+        UiServices::instance().showMessage(
+            this,
+            QStringLiteral("The export was cancelled; %1 was not written.")
+                .arg(QDir::toNativeSeparators(path)),
+            UiServices::MessageKind::Information);
+        return;
     }
-    if (!written)
+    QString error = written.ok() ? writeError : written.error;
+    if (!saved) {
+        if (!error.isEmpty())
+            error[0] = error[0].toUpper();
         UiServices::instance().showMessage(this, cannotCreate(path, error),
                                            UiServices::MessageKind::Error);
+        return;
+    }
+    if (!written.warnings.isEmpty())
+        UiServices::instance().showMessage(
+            this,
+            QStringLiteral("%1 was written, but %2.")
+                .arg(QDir::toNativeSeparators(path), written.warnings.join(QStringLiteral("; "))),
+            UiServices::MessageKind::Warning);
 }
 
 void TToneFrm::LoadBtnClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/consolesettings.h"
+#include "soundfile/soundformat.h"
 
 #include <QWidget>
 #include <array>
@@ -179,6 +180,8 @@ private:
     bool waitingOnSound_ = false;
     // The data field still holds the text it started with.
     bool startupText_ = false;
+    // The kind of file Export Sound offers first: the one chosen last.
+    soundfile::Format exportFormat_ = soundfile::Format::Wav;
     QDialog* calculatorForm_ = nullptr;
     TCalcFrm* numerologyForm_ = nullptr;
     QDialog* donateForm_ = nullptr;

@@ -4,6 +4,7 @@
 #include "controls/numericedit.h"
 #include "support/controls.h"
 #include "support/recordinguiservices.h"
+#include "support/soundcheck.h"
 #include "tonegen/tonegen.h"
 
 #include <QAbstractButton>
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void exportedSoundIsTheRenderedPass_data();
     void exportedSoundIsTheRenderedPass();
     void exportSoundsAsPlayAfterAFileWithoutAWaveForm();
+    void exportOffersTheFormatChosenLast();
     void exportFailuresLeaveFilesAlone_data();
     void exportFailuresLeaveFilesAlone();
 
@@ -1049,7 +1051,10 @@ void TestToneForm::exportedSoundIsTheRenderedPass()
     QCOMPARE(asked.title, QStringLiteral("Export Sound"));
     QCOMPARE(asked.folder, folder.path());  // where the settings went
     QCOMPARE(asked.proposedName, proposed);
-    QCOMPARE(asked.filter, QStringLiteral("Wave Sound  (*.wav)|*.wav"));
+    QCOMPARE(UiServices::dialogFilters(asked.filter),
+             (QStringList{"Wave Sound (*.wav)", "FLAC (*.flac)", "Ogg Vorbis (*.ogg)",
+                          "Opus (*.opus)", "MP3 (*.mp3)", "MIDI (*.mid)"}));
+    QCOMPARE(asked.selectedEntry, 0);
     QCOMPARE(asked.defaultSuffix, QStringLiteral("wav"));
     QCOMPARE(form->SettingsFolder(), folder.path());
 
@@ -1106,6 +1111,43 @@ void TestToneForm::exportSoundsAsPlayAfterAFileWithoutAWaveForm()
     settings.waveItem = 3;
     QString error;
     QVERIFY(exported.readAll() == renderPass(QStringLiteral("4197"), settings, &error));
+}
+
+// The entry chosen in the dialog gives a name without an extension its format; an extension
+// wins over the entry; the next export offers the format written last. A MIDI file tells of a
+// frequency it could not hold.
+void TestToneForm::exportOffersTheFormatChosenLast()
+{
+    field("NumbBx")->setText(QStringLiteral("4197"));
+    slotField(9)->setNumber(19000);
+    services.fileAnswers << folder.filePath(QStringLiteral("song"));
+    services.entryAnswers << 4;  // "MP3 (*.mp3)"
+    control<QPushButton>("ExportBtn")->click();
+    QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.value(0).text));
+    QString error;
+    const std::optional<soundcheck::Decoded> mp3 =
+        soundcheck::decode(folder.filePath(QStringLiteral("song.mp3")), &error);
+    QVERIFY2(mp3, qPrintable(error));
+    QCOMPARE(mp3->rate, 48000);
+
+    services.fileAnswers << folder.filePath(QStringLiteral("tune.mid"));
+    control<QPushButton>("ExportBtn")->click();
+    QCOMPARE(services.fileRequests.back().selectedEntry, 4);
+    QCOMPARE(services.fileRequests.back().defaultSuffix, QStringLiteral("mp3"));
+    QFile midi(folder.filePath(QStringLiteral("tune.mid")));
+    QVERIFY(midi.open(QIODevice::ReadOnly));
+    QVERIFY(midi.read(4) == "MThd");
+    QCOMPARE(services.messages.size(), 1);
+    QCOMPARE(services.messages[0].kind, UiServices::MessageKind::Warning);
+    QCOMPARE(services.messages[0].text,
+             folder.filePath(QStringLiteral("tune.mid")) +
+                 QStringLiteral(" was written, but digit 9's frequency of 19000 Hz is out of "
+                                "MIDI's reach; its notes sound at 14080 Hz."));
+
+    services.fileAnswers << QString();
+    control<QPushButton>("ExportBtn")->click();
+    QCOMPARE(services.fileRequests.back().selectedEntry, 5);
+    QCOMPARE(services.fileRequests.back().defaultSuffix, QStringLiteral("mid"));
 }
 
 void TestToneForm::exportFailuresLeaveFilesAlone_data()
