@@ -9,7 +9,10 @@
 #include "tonegen/waveimage.h"
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace exportpass {
 
@@ -50,6 +53,76 @@ soundfile::Written midiOf(const QString& digits, const ConsoleSettings& settings
     return written;
 }
 
+// The pass made on a thread of its own while the encoder takes each second of it as it is made.
+soundfile::Written encodedPass(const QString& digits, const ConsoleSettings& settings,
+                               const Request& request)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    const char* file = nullptr;
+    qsizetype made = 0;
+    qsizetype total = -1;  // not yet laid out
+    bool ended = false;
+    bool withdrawn = false;  // the bytes are about to be freed
+    bool released = false;   // the encoder reads them no more
+    std::optional<QByteArray> wave;
+    QString error;
+    std::thread maker([&] {
+        std::optional<QByteArray> done = renderPass(
+            digits, settings, &error, [&](const char* bytes, qsizetype n, qsizetype all) {
+                std::unique_lock lock(mutex);
+                if (!bytes) {
+                    withdrawn = true;
+                    changed.notify_all();
+                    changed.wait(lock, [&] { return released; });
+                    return;
+                }
+                file = bytes;
+                made = n;
+                total = all;
+                changed.notify_all();
+            });
+        const std::lock_guard lock(mutex);
+        wave = std::move(done);
+        ended = true;
+        changed.notify_all();
+    });
+
+    soundfile::Written written;
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return total >= 0 || ended || withdrawn; });
+    if (total >= 0 && !withdrawn) {
+        const synthesis::SampleFormat format = synthesis::SampleFormat::of(tg16Bit, tgHiQ, false);
+        const qsizetype header = waveimage::kHeaderSize;
+        soundfile::Pcm pcm{
+            QByteArrayView(file + header, total - header), format.rate, format.channels, {}};
+        pcm.ready = [&](qsizetype frames) {
+            std::unique_lock wait(mutex);
+            const qsizetype needed = header + frames * format.frameSize();
+            changed.wait(wait, [&] { return made >= needed || ended || withdrawn; });
+            if (withdrawn || (ended && !wave)) {
+                released = true;
+                changed.notify_all();
+                return false;
+            }
+            return true;
+        };
+        lock.unlock();
+        written =
+            soundfile::encode(request.format, pcm, request.quality, request.tags, request.progress);
+        lock.lock();
+    }
+    released = true;
+    changed.notify_all();
+    lock.unlock();
+    maker.join();
+    if (!wave) {
+        written = {};
+        written.error = error;
+    }
+    return written;
+}
+
 }  // namespace
 
 soundfile::Tags tagsOf(const QString& dataText, const QString& digits, int method)
@@ -81,19 +154,13 @@ soundfile::Written exportPass(const QString& digits, const ConsoleSettings& sett
 {
     if (request.format == soundfile::Format::Midi)
         return midiOf(digits, settings, request);
+    if (request.format != soundfile::Format::Wav)
+        return encodedPass(digits, settings, request);
     soundfile::Written written;
     std::optional<QByteArray> wave = renderPass(digits, settings, &written.error);
-    if (!wave)
-        return written;
-    if (request.format == soundfile::Format::Wav) {
+    if (wave)
         written.bytes = std::move(*wave);
-        return written;
-    }
-    const waveimage::HeaderInfo header = waveimage::readHeader(
-        reinterpret_cast<const std::uint8_t*>(wave->constData()), wave->size());
-    const soundfile::Pcm pcm{QByteArrayView(*wave).sliced(waveimage::kHeaderSize), header.rate,
-                             header.channels};
-    return soundfile::encode(request.format, pcm, request.quality, request.tags, request.progress);
+    return written;
 }
 
 }  // namespace exportpass

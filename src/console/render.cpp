@@ -42,8 +42,12 @@ public:
             return false;
         file_.reserve(qsizetype(length));
         file_.resize(waveimage::kHeaderSize);
+        total_ = qsizetype(length);
+        tell();
         return true;
     }
+
+    void setProgress(const RenderProgress& made) { made_ = made; }
 
     void show(qsizetype) override {}
 
@@ -58,9 +62,14 @@ public:
         const QByteArrayView image = generator.GetDataBuffer();
         file_ += image.sliced(waveimage::kHeaderSize,
                               image.size() - waveimage::kHeaderSize - waveimage::kPaddingSize);
+        tell();
     }
 
-    void pause() override { file_.append(qsizetype(pauseBytes_), '\0'); }
+    void pause() override
+    {
+        file_.append(qsizetype(pauseBytes_), '\0');
+        tell();
+    }
     bool stopRequested() override { return failed_; }
     bool failed() const { return failed_; }
 
@@ -73,7 +82,15 @@ public:
     }
 
 private:
+    void tell() const
+    {
+        if (made_)
+            made_(file_.constData(), file_.size(), total_);
+    }
+
     std::array<std::unique_ptr<TToneGen>, 10> generators_;
+    RenderProgress made_;
+    qsizetype total_ = 0;
     std::int64_t pauseBytes_ = 0;
     bool failed_ = false;
     QByteArray file_;
@@ -84,13 +101,22 @@ private:
 std::optional<QByteArray> renderPass(const QString& digits, const ConsoleSettings& settings,
                                      QString* error)
 {
+    return renderPass(digits, settings, error, {});
+}
+
+std::optional<QByteArray> renderPass(const QString& digits, const ConsoleSettings& settings,
+                                     QString* error, const RenderProgress& made)
+{
     Renderer renderer(settings);
+    renderer.setProgress(made);
     if (!renderer.reserve(digits)) {
         *error = QStringLiteral("the sound would be longer than a WAVE file can hold");
         return std::nullopt;
     }
     sequence::runPass(digits, renderer);
     if (renderer.failed()) {
+        if (made)
+            made(nullptr, 0, 0);
         *error = QStringLiteral("not enough memory for a tone");
         return std::nullopt;
     }

@@ -54,8 +54,12 @@ sf_count_t writeTo(const void* data, sf_count_t count, void* user)
 {
     auto* file = static_cast<MemoryFile*>(user);
     const sf_count_t end = file->position + count;
-    if (end > file->bytes.size())
+    if (end > file->bytes.size()) {
+        // Pages come a few kilobytes at a time: room grows by doubling, not by each page.
+        if (end > file->bytes.capacity())
+            file->bytes.reserve(qsizetype(std::max<sf_count_t>(end, 2 * file->bytes.capacity())));
         file->bytes.resize(qsizetype(end));
+    }
     std::memcpy(file->bytes.data() + file->position, data, std::size_t(count));
     file->position = end;
     return count;
@@ -162,21 +166,21 @@ Written encode(Format format, const Pcm& pcm, int quality, const Tags& tags,
         }
     }
 
-    // One second at a time, so that progress is told and a stop is heard.
-    const sf_count_t piece = pcm.rate;
-    std::vector<float> resampled;
+    // The encoders are handed a few thousand frames at a time: the Vorbis encoder moves all it
+    // holds along at every block it takes out, which makes large hand-overs slow.
+    constexpr std::size_t kBlock = 4096;
+    const auto channels = std::size_t(pcm.channels);
+    std::vector<float> resampled(kBlock * channels);
     // Hands count frames (none: the end of the sound) to the resampler and encodes what comes
     // out, until all of them went in and nothing more is ready.
     const auto writeResampled = [&](const short* in, std::size_t count) -> bool {
-        const std::size_t room = std::size_t(piece);
-        resampled.resize(room * std::size_t(pcm.channels));
         std::size_t consumed = 0;
         for (;;) {
             std::size_t took = 0;
             std::size_t made = 0;
-            const soxr_error_t error = soxr_process(
-                resampler.get(), in ? in + consumed * std::size_t(pcm.channels) : nullptr,
-                in ? count - consumed : 0, &took, resampled.data(), room, &made);
+            const soxr_error_t error =
+                soxr_process(resampler.get(), in ? in + consumed * channels : nullptr,
+                             in ? count - consumed : 0, &took, resampled.data(), kBlock, &made);
             if (error) {
                 result.error = QStringLiteral("cannot resample: %1").arg(QLatin1String(error));
                 return false;
@@ -187,20 +191,34 @@ Written encode(Format format, const Pcm& pcm, int quality, const Tags& tags,
                 result.error = failure(file.get(), "cannot encode");
                 return false;
             }
-            if (made < room && (!in || consumed == count))
+            if (made < kBlock && (!in || consumed == count))
                 return true;
         }
     };
+    const auto write = [&](const short* in, std::size_t count) -> bool {
+        for (std::size_t at = 0; at < count; at += kBlock) {
+            const std::size_t n = std::min(kBlock, count - at);
+            if (resampler) {
+                if (!writeResampled(in + at * channels, n))
+                    return false;
+            } else if (sf_writef_short(file.get(), in + at * channels, sf_count_t(n)) !=
+                       sf_count_t(n)) {
+                result.error = failure(file.get(), "cannot encode");
+                return false;
+            }
+        }
+        return true;
+    };
+    // One second at a time between reports, so that progress is told and a stop is heard.
+    const sf_count_t piece = pcm.rate;
     for (sf_count_t done = 0; done < frames; done += piece) {
         const sf_count_t count = std::min(piece, frames - done);
-        const short* in = samples + done * pcm.channels;
-        if (resampler) {
-            if (!writeResampled(in, std::size_t(count)))
-                return result;
-        } else if (sf_writef_short(file.get(), in, count) != count) {
-            result.error = failure(file.get(), "cannot encode");
+        if (pcm.ready && !pcm.ready(qsizetype(done + count))) {
+            result.error = QStringLiteral("the sound could not be made");
             return result;
         }
+        if (!write(samples + done * pcm.channels, std::size_t(count)))
+            return result;
         if (progress && !progress(double(done + count) / double(frames))) {
             result.cancelled = true;
             return result;

@@ -3,6 +3,7 @@
 #include "soundfile/soundformat.h"
 
 #include <QByteArrayView>
+#include <functional>
 
 // Compressed sound files made from 16-bit samples, through libsndfile.
 namespace soundfile {
@@ -12,6 +13,9 @@ struct Pcm
     QByteArrayView samples;  // signed 16-bit, native byte order, channels interleaved
     int rate = 96000;
     int channels = 1;
+    // For samples still being made: waits until the first frames are there; false when they
+    // never will be, and from then on the samples are not read again.
+    std::function<bool(qsizetype frames)> ready;
 };
 
 // The file of format (FLAC, Ogg Vorbis, Opus or MP3) holding pcm, with the tags. FLAC holds the

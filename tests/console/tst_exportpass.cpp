@@ -29,6 +29,8 @@ private Q_SLOTS:
     void midiHoldsExactPitchesAndLengths();
     void midiPlaysTheSlotsPitches();
     void progressIsToldAndCancelStops();
+    void tooLongIsRefused_data();
+    void tooLongIsRefused();
 
 private:
     soundfile::Written exported(const QString& digits, Format format, int quality = 5,
@@ -297,6 +299,25 @@ void TestExportPass::progressIsToldAndCancelStops()
     QVERIFY(!stopped.ok());
     QVERIFY(stopped.bytes.isEmpty());
     QCOMPARE(reports, 3);
+}
+
+void TestExportPass::tooLongIsRefused_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::newRow("WAVE") << Format::Wav;
+    QTest::newRow("FLAC") << Format::Flac;
+    QTest::newRow("MP3") << Format::Mp3;
+}
+
+// A pass longer than a WAVE file can hold is not made in any format.
+void TestExportPass::tooLongIsRefused()
+{
+    QFETCH(Format, format);
+    settings_.durationSeconds = 1e12;
+    const soundfile::Written file = exported(QStringLiteral("P"), format);
+    settings_.durationSeconds = 0.4;
+    QCOMPARE(file.error, QStringLiteral("the sound would be longer than a WAVE file can hold"));
+    QVERIFY(file.bytes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestExportPass)
