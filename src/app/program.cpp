@@ -19,10 +19,14 @@
 #include "shell/ui/internetform.h"
 #include "tonegen/soundoutput.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -96,27 +100,61 @@ void Program::prepareScreenshots() const
 
 namespace {
 
-// Shows the window as it is called up, grabs it into "<class name>.png" and leaves it as it was.
-bool saveScreenshot(const QDir& dir, QWidget* window, QString* error)
+// Saves a picture into "<name>.png".
+bool savePicture(const QDir& dir, const QString& name, const QPixmap& picture, QString* error)
 {
-    const bool wasVisible = window->isVisible();
-    window->show();
-    QApplication::processEvents();
-    const QString path = dir.filePath(QString::fromLatin1(window->metaObject()->className()) +
-                                      QStringLiteral(".png"));
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
     // Made in memory first, so that a picture that cannot be written whole leaves the one
     // before it in place.
     QBuffer png;
     png.open(QIODevice::WriteOnly);
-    const bool encoded = window->grab().save(&png, "PNG");
-    if (!wasVisible)
-        window->hide();
+    const bool encoded = picture.save(&png, "PNG");
     QString reason = QStringLiteral("The picture could not be made");
     if (!encoded || !fileio::saveFile(path, png.data(), &reason)) {
         *error = QStringLiteral("Cannot create file %1. %2").arg(path, reason);
         return false;
     }
     return true;
+}
+
+// Shows the window as it is called up, grabs it into "<class name>.png" and leaves it as it was.
+bool saveScreenshot(const QDir& dir, QWidget* window, QString* error)
+{
+    const bool wasVisible = window->isVisible();
+    window->show();
+    QApplication::processEvents();
+    const QPixmap picture = window->grab();
+    if (!wasVisible)
+        window->hide();
+    return savePicture(dir, QString::fromLatin1(window->metaObject()->className()), picture, error);
+}
+
+// The console's Export Sound dialog, its list of file kinds open where it opens, into
+// "ExportSound.png".
+bool saveExportDialogScreenshot(const QDir& dir, TToneFrm& console, QString* error)
+{
+    const auto dialog = DesktopUiServices::fileDialog(&console, console.ExportRequest(), true);
+    dialog->show();
+    QApplication::processEvents();
+    QPixmap picture = dialog->grab();
+    if (auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        kinds->showPopup();
+        QApplication::processEvents();
+        QWidget* list = kinds->view()->window();
+        const QPoint at = dialog->mapFromGlobal(list->mapToGlobal(QPoint()));
+        const QPixmap open = list->grab();
+        QPixmap whole(std::max(picture.width(), at.x() + open.width()),
+                      std::max(picture.height(), at.y() + open.height()));
+        whole.fill(Qt::transparent);
+        QPainter painter(&whole);
+        painter.drawPixmap(0, 0, picture);
+        painter.drawPixmap(at, open);
+        painter.end();
+        kinds->hidePopup();
+        picture = whole;
+    }
+    dialog->hide();
+    return savePicture(dir, QStringLiteral("ExportSound"), picture, error);
 }
 
 }  // namespace
@@ -133,6 +171,8 @@ bool Program::saveScreenshots(const QString& folder, QString* error) const
         if (!saveScreenshot(dir, window, error))
             return false;
     }
+    if (!saveExportDialogScreenshot(dir, *toneFrm_, error))
+        return false;
     // The windows built for one opening each: the links window and the report chooser.
     TInternetFrm links(toneFrm_.get());
     TReportSetupFrm chooser(toneFrm_.get());

@@ -20,7 +20,10 @@ namespace {
 
 UiServices* installed = nullptr;
 
-std::unique_ptr<QFileDialog> makeDialog(QWidget* parent, const UiServices::FileRequest& request)
+}  // namespace
+
+std::unique_ptr<QFileDialog>
+DesktopUiServices::fileDialog(QWidget* parent, const FileRequest& request, bool forSaving)
 {
     auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.folder);
     const QStringList filters = UiServices::dialogFilters(request.filter);
@@ -39,8 +42,19 @@ std::unique_ptr<QFileDialog> makeDialog(QWidget* parent, const UiServices::FileR
                      });
     if (!request.proposedName.isEmpty())
         dialog->selectFile(request.proposedName);
+    if (forSaving) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        // The program's save dialogs replace an existing file without asking.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    // A typed name of a file that does not exist is accepted too.
+    dialog->setFileMode(QFileDialog::AnyFile);
     return dialog;
 }
+
+namespace {
 
 QString runDialog(QFileDialog& dialog)
 {
@@ -126,11 +140,7 @@ bool DesktopUiServices::openUrl(const QString& address)
 
 QString DesktopUiServices::chooseSaveFile(QWidget* parent, FileRequest& request)
 {
-    const auto dialog = makeDialog(parent, request);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    // The program's save dialogs replace an existing file without asking.
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    const auto dialog = fileDialog(parent, request, true);
     const QString chosen = runDialog(*dialog);
     if (!chosen.isEmpty())
         request.selectedEntry =
@@ -140,11 +150,7 @@ QString DesktopUiServices::chooseSaveFile(QWidget* parent, FileRequest& request)
 
 QString DesktopUiServices::chooseOpenFile(QWidget* parent, const FileRequest& request)
 {
-    const auto dialog = makeDialog(parent, request);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name of a file that does not exist is accepted too.
-    dialog->setFileMode(QFileDialog::AnyFile);
-    return runDialog(*dialog);
+    return runDialog(*fileDialog(parent, request, false));
 }
 
 QStringList DesktopUiServices::printerNames()

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QDialog;
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -63,6 +65,11 @@ public:
 class DesktopUiServices final : public UiServices
 {
 public:
+    // The file dialog the desktop shows for a request, not yet shown; for a save, the picture
+    // of the program's windows shows it too.
+    static std::unique_ptr<QFileDialog> fileDialog(QWidget* parent, const FileRequest& request,
+                                                   bool forSaving);
+
     void beep() override;
     void showMessage(QWidget* parent, const QString& text, MessageKind kind) override;
     bool ask(QWidget* parent, const QString& text) override;

@@ -172,7 +172,9 @@ void TestProgram::screenshots()
         QVERIFY2(!image.isNull(), qPrintable(name));
         QCOMPARE(image.size() / image.devicePixelRatio(), window->size());
     }
-    QCOMPARE(QDir(target).entryList(QDir::Files).size(), pictured.size());
+    // Besides the windows, the Export Sound dialog with its file kinds listed.
+    QVERIFY(!QImage(QDir(target).filePath(QStringLiteral("ExportSound.png"))).isNull());
+    QCOMPARE(QDir(target).entryList(QDir::Files).size(), pictured.size() + 1);
 }
 
 // The windows reach each other exactly as the program builds them: no wiring by the test.

@@ -763,9 +763,8 @@ bool TToneFrm::saveSettingsFile(const QString& path)
 // One pass of the numerology field as a sound file of the chosen kind, sounding as Play sounds
 // it. Long work runs in the background with a progress dialog; nothing is written unless the
 // whole file could be made.
-void TToneFrm::ExportBtnClick()
+UiServices::FileRequest TToneFrm::ExportRequest() const
 {
-    StopBtnClick();
     UiServices::FileRequest request;
     request.title = QStringLiteral("Export Sound");
     request.folder = settingsFolder_;
@@ -773,6 +772,13 @@ void TToneFrm::ExportBtnClick()
     request.filter = soundfile::dialogFilter();
     request.selectedEntry = soundfile::entryOf(exportFormat_);
     request.defaultSuffix = soundfile::suffixOf(exportFormat_);
+    return request;
+}
+
+void TToneFrm::ExportBtnClick()
+{
+    StopBtnClick();
+    UiServices::FileRequest request = ExportRequest();
     const QString chosen = UiServices::instance().chooseSaveFile(this, request);
     if (chosen.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/consolesettings.h"
+#include "controls/uiservices.h"
 #include "soundfile/soundformat.h"
 
 #include <QWidget>
@@ -44,6 +45,8 @@ public:
 
     QString DataFolder() const { return dataFolder_; }
     QString SettingsFolder() const { return settingsFolder_; }
+    // What Export Sound asks of the file dialog: the file kinds, the one chosen last first.
+    UiServices::FileRequest ExportRequest() const;
     QString HelpFilePath() const { return helpFilePath_; }
     int ConsoleMethod() const { return consoleMethod_; }
     int CurrentSlot() const { return currentSlot_; }
