@@ -20,6 +20,7 @@
 #include "support/printqueue.h"
 #include "support/recordinguiservices.h"
 #include "support/sinkrecorder.h"
+#include "support/soundcheck.h"
 #include "support/textlinks.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void saveClearAndLoadBringTheTextsBack();
     void exportSoundWritesWhatTheCommandLineRenders();
     void failedLoadChangesNothingAndExportIsWhatIsHeard();
+    void longExportShowsProgressAndCancelKeepsTheFile();
     void badDefaultsAreToldOverTheWindow();
     void catalogueFrequenciesFillTheSlots();
     void recordAddedWithDataIsInTheGrid();
@@ -305,13 +308,13 @@ private:
     }
     // Whether the program's message box shows this error text, as a message box built here
     // with it shows it; Return then closes it.
-    bool errorSays(const QString& text)
+    bool errorSays(const QString& text, QMessageBox::Icon icon = QMessageBox::Critical)
     {
         const QString title = QStringLiteral("Sonarith");
         const qulonglong box = program_->waitForWindow(title);
         if (!box)
             return false;
-        QMessageBox here(QMessageBox::Critical, title, text, QMessageBox::Ok);
+        QMessageBox here(icon, title, text, QMessageBox::Ok);
         here.setAttribute(Qt::WA_DontShowOnScreen);
         here.show();  // lays the box out at its size, off the screen
         const bool shown = QTest::qWaitFor(
@@ -693,6 +696,57 @@ void TestJourneys::failedLoadChangesNothingAndExportIsWhatIsHeard()
     QString error;
     QVERIFY2(exported == renderPass(QStringLiteral("4197"), saw, &error),
              "the export is not the sawtooth loaded first");
+}
+
+// An export long enough to take a while shows its progress and writes the file once done; a
+// Cancel pressed in the middle leaves the file written before as it was, and says so.
+void TestJourneys::longExportShowsProgressAndCancelKeepsTheFile()
+{
+    const TToneFrm console;
+    const QString folder = program_->dataFolder() + QStringLiteral("/ToneData/");
+    QFile earlier(folder + QStringLiteral("long.ogg"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the earlier sound");
+    earlier.close();
+    step("type a long name and tones of 30 seconds");
+    typeInto(main_, console, "DataBx", QStringLiteral("MARY ANN LEE MARY ANN LEE MARY ANN LEE"));
+    typeInto(main_, console, "NTime", QStringLiteral("30"));
+
+    step("export 19 minutes of sound as FLAC");
+    clickOn(main_, console, "ExportBtn");
+    QVERIFY(answerFileDialog(QStringLiteral("Export Sound"), folder + QStringLiteral("long.flac")));
+    QVERIFY2(program_->waitForWindow(QStringLiteral("Exporting Sound")), "no progress was shown");
+    QVERIFY(program_->waitUntilGone(QStringLiteral("Exporting Sound"), 60000));
+    QString error;
+    const std::optional<soundcheck::Decoded> flac =
+        soundcheck::decode(folder + QStringLiteral("long.flac"), &error);
+    QVERIFY2(flac, qPrintable(error));
+    QCOMPARE(qsizetype(flac->samples.size()), qsizetype(38) * 30 * 96000);
+
+    step("export the same as Ogg Vorbis over an earlier file, and press Cancel");
+    clickOn(main_, console, "ExportBtn");
+    QVERIFY(answerFileDialog(QStringLiteral("Export Sound"), folder + QStringLiteral("long.ogg")));
+    const qulonglong dialog = program_->waitForWindow(QStringLiteral("Exporting Sound"));
+    QVERIFY2(dialog, "no progress was shown");
+    // Where the dialog has its Cancel button, as one built here at the same size has it.
+    QProgressDialog here(QStringLiteral("Exporting long.ogg ..."), QStringLiteral("Cancel"), 0,
+                         1000);
+    here.setAttribute(Qt::WA_DontShowOnScreen);
+    here.show();
+    const QRect shown = program_->geometry(dialog);
+    here.resize(shown.size());
+    QTest::qWait(50);
+    const QPushButton* cancel = here.findChild<QPushButton*>();
+    QVERIFY(cancel);
+    desktop::click(shown.topLeft() + cancel->mapTo(&here, cancel->rect().center()));
+    QVERIFY(program_->waitUntilGone(QStringLiteral("Exporting Sound")));
+    QVERIFY(errorSays(QStringLiteral("The export was cancelled; %1 was not written.")
+                          .arg(folder + QStringLiteral("long.ogg")),
+                      QMessageBox::Information));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("the earlier sound"));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("long*")}, QDir::Files),
+             (QStringList{QStringLiteral("long.flac"), QStringLiteral("long.ogg")}));
 }
 
 // A default.tns that cannot be read whole is told, naming its line, over the main window
