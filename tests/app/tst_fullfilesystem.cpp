@@ -94,6 +94,8 @@ void TestFullFileSystem::windowSave_data()
                                           << "earlier.wav" << 0LL;
     QTest::newRow("console Export Sound, a part fits") << "console export"
                                                        << "earlier.wav" << 64LL * 1024;
+    QTest::newRow("console Export Sound as FLAC") << "console export"
+                                                  << "earlier.flac" << 0LL;
     QTest::newRow("calculator Export") << "calculator export"
                                        << "earlier.rtf" << 0LL;
     QTest::newRow("preview Save as PDF") << "preview save"
@@ -173,6 +175,8 @@ void TestFullFileSystem::commandLineSave_data()
     QTest::newRow("render, a part fits")
         << L{"render", "MARY", "-o", "{file}"} << "earlier.wav" << 64LL * 1024
         << cannotWrite.arg(QStringLiteral("render"), QStringLiteral("%1"));
+    QTest::newRow("render MIDI") << L{"render", "MARY", "-o", "{file}"} << "earlier.mid" << 0LL
+                                 << cannotWrite.arg(QStringLiteral("render"), QStringLiteral("%1"));
     QTest::newRow("tone") << L{"tone", "--freq", "440", "--ms", "1000", "-o", "{file}"}
                           << "earlier.wav" << 0LL
                           << cannotWrite.arg(QStringLiteral("tone"), QStringLiteral("%1"));
