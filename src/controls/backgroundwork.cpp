@@ -56,10 +56,11 @@ bool runInBackground(QWidget* parent, const QString& title, const QString& label
         dialog.setMinimumDuration(0);
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);
-        // A cancel closes the dialog; the work stops at its next report, input waiting till then.
+        // Cancel, Escape or closing the dialog closes it; the work stops at its next report (or,
+        // once committed, goes on to its end), input waiting till then.
         QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
-            if (progress.cancel())
-                loop.quit();
+            progress.cancel();
+            loop.quit();
         });
         bool offersCancel = true;
         QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
@@ -73,8 +74,11 @@ bool runInBackground(QWidget* parent, const QString& title, const QString& label
         dialog.show();
         loop.exec();
         dialog.hide();
-        if (!finished.load())
+        if (!finished.load()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
+            QApplication::restoreOverrideCursor();
+        }
     }
     worker.join();
     return !progress.cancelled();
