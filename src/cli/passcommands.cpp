@@ -205,11 +205,12 @@ int runRender(const QStringList& arguments)
         exportpass::exportPass(ready.digits, ready.settings, request);
     if (!written.ok())
         return fail(BadInput, QStringLiteral("render: ") + written.error);
-    for (const QString& warning : written.warnings)
-        warn(QStringLiteral("render: ") + warning);
     QString error;
     if (!fileio::saveFile(path, written.bytes, &error))
         return fail(IoFailure, QStringLiteral("render: cannot write %1: %2").arg(path, error));
+    // Told once the file is there: a file that could not be written has nothing to warn of.
+    for (const QString& warning : written.warnings)
+        warn(QStringLiteral("render: ") + warning);
     return Success;
 }
 

@@ -334,6 +334,21 @@ void TestCli::renderIsTheExport()
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), warning);
     QCOMPARE(cli.exitCode(), 0);
+    if (!warning.isEmpty()) {
+        // A file that cannot be written is the one thing said: nothing was clamped in it.
+        QProcess unwritable;
+        unwritable.start(QStringLiteral(SONARITH_CLI),
+                         QStringList{QStringLiteral("render"), QStringLiteral("--settings"),
+                                     tns.fileName(), QStringLiteral("Mary"), QStringLiteral("-o"),
+                                     dir.filePath(QStringLiteral("missing/") + file)} +
+                             options);
+        QVERIFY(unwritable.waitForFinished(30000));
+        QCOMPARE(unwritable.exitCode(), 3);
+        const QString said = QString::fromUtf8(unwritable.readAllStandardError());
+        QCOMPARE(said.count(u'\n'), 1);
+        QVERIFY2(said.startsWith(QStringLiteral("sonarith-cli: render: cannot write ")),
+                 qPrintable(said));
+    }
     QFile rendered(out);
     QVERIFY(rendered.open(QIODevice::ReadOnly));
 
