@@ -8,6 +8,7 @@ namespace midifile {
 namespace {
 
 constexpr double kBendSteps = 8192.0;
+constexpr std::uint32_t kLongestDelta = 0x0fffffff;
 
 void putVariable(QByteArray& out, std::uint32_t value)
 {
@@ -100,7 +101,18 @@ QByteArray write(const Song& song)
         track.event(0, {control, 100, 127});
     }
 
-    std::uint32_t wait = 0;
+    // A delta time holds at most 0x0fffffff ticks (three days); a longer rest is bridged by
+    // empty markers.
+    std::uint64_t wait = 0;
+    const auto delta = [&]() {
+        while (wait > kLongestDelta) {
+            track.event(kLongestDelta, {0xff, 0x06, 0x00});
+            wait -= kLongestDelta;
+        }
+        const auto ticks = std::uint32_t(wait);
+        wait = 0;
+        return ticks;
+    };
     int channel = 0;
     for (const Step& step : song.steps) {
         const std::uint32_t length = std::uint32_t(std::max(step.ms, 0));
@@ -110,13 +122,12 @@ QByteArray write(const Song& song)
         }
         const Pitch pitch = pitchOf(step.hz);
         const int bend = pitch.bend + 8192;
-        track.event(wait, {0xe0 | channel, bend & 0x7f, bend >> 7});
+        track.event(delta(), {0xe0 | channel, bend & 0x7f, bend >> 7});
         track.event(0, {0x90 | channel, pitch.key, kVelocity});
         track.event(length, {0x80 | channel, pitch.key, 0});
-        wait = 0;
         channel = (channel + 1) % kChannels;
     }
-    track.event(wait, {0xff, 0x2f, 0x00});
+    track.event(delta(), {0xff, 0x2f, 0x00});
 
     QByteArray file("MThd");
     put32(file, 6);

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void midiHoldsExactPitchesAndLengths_data();
     void midiHoldsExactPitchesAndLengths();
     void midiPlaysTheSlotsPitches();
+    void midiRestLongerThanADeltaTime();
     void progressIsToldAndCancelStops();
     void tooLongIsRefused_data();
     void tooLongIsRefused();
@@ -116,8 +117,9 @@ void TestExportPass::lossyKeepsPitchAndLength()
         written(file, QStringLiteral("pass.") + soundfile::suffixOf(format)), &error);
     QVERIFY2(sound, qPrintable(error));
     QCOMPARE(sound->rate, rate);
-    const double seconds = double(sound->samples.size()) / rate;
-    QVERIFY2(std::abs(seconds - 4.0) <= 0.060, qPrintable(QString::number(seconds)));
+    // The decoders drop the coders' delay and padding: the pass is as long as the WAVE's, to the
+    // frame, so a tail the resampler or the coder kept back would show.
+    QCOMPARE(qsizetype(sound->samples.size()), qsizetype(4 * rate));
     for (int slot = 0; slot < 10; ++slot) {
         // The middle of the tone, clear of its attack, its release and any shift of the coder.
         const double hz = soundcheck::pitchOf(*sound, qsizetype((slot * 0.4 + 0.1) * rate),
@@ -275,6 +277,21 @@ void TestExportPass::midiPlaysTheSlotsPitches()
                 QStringLiteral("digit %1: %2 Hz, its slot %3 Hz").arg(slot).arg(hz).arg(expected)));
     }
     settings_.waveItem = 0;
+}
+
+// A pause of days is still a file every reader takes: no delta time beyond what the format holds.
+void TestExportPass::midiRestLongerThanADeltaTime()
+{
+    settings_.durationSeconds = 3e5;
+    const soundfile::Written file = exported(QStringLiteral("1P1"), Format::Midi);
+    settings_.durationSeconds = 0.4;
+    QVERIFY(file.ok());
+    QString error;
+    const std::optional<midireader::File> midi = midireader::read(file.bytes, &error);
+    QVERIFY2(midi, qPrintable(error));
+    QCOMPARE(midi->notes.size(), 2);
+    QCOMPARE(midi->notes[1].startTick, 32767 + qint64(300000000));
+    QCOMPARE(midi->endTick, 2 * 32767 + qint64(300000000));
 }
 
 void TestExportPass::progressIsToldAndCancelStops()
