@@ -782,13 +782,15 @@ void TToneFrm::ExportBtnClick()
     const QString chosen = UiServices::instance().chooseSaveFile(this, request);
     if (chosen.isEmpty())
         return;
-    // The extension names the format; a name without a known one takes the entry chosen.
+    // The extension names the format; a name without a known one ("Dr. Smith") takes the
+    // entry chosen and its extension.
     std::optional<soundfile::Format> format = soundfile::formatOfSuffix(QFileInfo(chosen).suffix());
+    QString path = chosen;
     if (!format) {
         format = soundfile::kFormats[std::clamp(request.selectedEntry, 0,
                                                 int(std::size(soundfile::kFormats)) - 1)];
+        path += u'.' + soundfile::suffixOf(*format);
     }
-    const QString path = withSuffix(chosen, soundfile::suffixOf(*format));
     exportFormat_ = *format;
 
     const std::optional<double> duration = ui->NTime->number();

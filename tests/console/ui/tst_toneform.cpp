@@ -1113,20 +1113,20 @@ void TestToneForm::exportSoundsAsPlayAfterAFileWithoutAWaveForm()
     QVERIFY(exported.readAll() == renderPass(QStringLiteral("4197"), settings, &error));
 }
 
-// The entry chosen in the dialog gives a name without an extension its format; an extension
-// wins over the entry; the next export offers the format written last. A MIDI file tells of a
-// frequency it could not hold.
+// The entry chosen in the dialog gives a name without the extension of a sound its format and
+// extension; an extension wins over the entry; the next export offers the format written last. A
+// MIDI file tells of a frequency it could not hold.
 void TestToneForm::exportOffersTheFormatChosenLast()
 {
     field("NumbBx")->setText(QStringLiteral("4197"));
     slotField(9)->setNumber(19000);
-    services.fileAnswers << folder.filePath(QStringLiteral("song"));
+    services.fileAnswers << folder.filePath(QStringLiteral("Dr. Smith"));
     services.entryAnswers << 4;  // "MP3 (*.mp3)"
     control<QPushButton>("ExportBtn")->click();
     QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.value(0).text));
     QString error;
     const std::optional<soundcheck::Decoded> mp3 =
-        soundcheck::decode(folder.filePath(QStringLiteral("song.mp3")), &error);
+        soundcheck::decode(folder.filePath(QStringLiteral("Dr. Smith.mp3")), &error);
     QVERIFY2(mp3, qPrintable(error));
     QCOMPARE(mp3->rate, 48000);
 
