@@ -43,6 +43,7 @@ CalculatorWidget::CalculatorWidget(QWidget* parent) : QWidget(parent)
     grid->setSpacing(2);
     display_ = new QLineEdit(this);
     display_->setObjectName(QStringLiteral("Display"));
+    display_->setAccessibleName(QStringLiteral("Display"));
     display_->setReadOnly(true);
     display_->setFocusPolicy(Qt::NoFocus);
     display_->setAlignment(Qt::AlignRight);
