@@ -1,0 +1,199 @@
+#!/usr/bin/python3
+"""Walks the running program's windows as a screen reader sees them, through AT-SPI.
+
+Checks that every control Tab can reach, and every read-only result field, has a name; walks
+the main window and the numerology calculator with the keyboard alone (Tab, Space, Escape,
+typed keys through xdotool) and prints, step by step, the role and name of the control that
+has the focus. Exits 1 and says why when a control is silent or a step goes wrong.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+SKIP_INSIDE = {pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST, pyatspi.ROLE_TREE}
+problems = []
+
+
+def say(line):
+    print(line, flush=True)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+    time.sleep(0.25)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+    time.sleep(0.25)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for _ in range(300):
+        for app in desktop:
+            if app is not None and app.name == "Sonarith":
+                return app
+        time.sleep(0.2)
+    sys.exit("the program never showed on the accessibility bus")
+
+
+def windows(app):
+    return [w for w in app if w is not None and w.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def window_named(app, title, timeout=10):
+    end = time.time() + timeout
+    while time.time() < end:
+        for window in windows(app):
+            if window.name == title:
+                return window
+        time.sleep(0.2)
+    return None
+
+
+def give_focus(title):
+    """What a window manager does for a window that opens: the keyboard goes to it."""
+    subprocess.run(["xdotool", "search", "--sync", "--name", f"^{title}$", "windowfocus", "--sync"],
+                   check=True, timeout=10)
+    time.sleep(0.5)
+
+
+def controls(node):
+    """Every object under node, not descending into the cells of tables and lists."""
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        if child.getRole() not in SKIP_INSIDE:
+            yield from controls(child)
+
+
+def describe(node):
+    return f"{node.getRoleName()} \"{node.name}\""
+
+
+def check_names(window):
+    for node in controls(window):
+        states = node.getState()
+        if not states.contains(pyatspi.STATE_SHOWING):
+            continue
+        focusable = states.contains(pyatspi.STATE_FOCUSABLE)
+        result = node.getRole() == pyatspi.ROLE_TEXT and not states.contains(pyatspi.STATE_EDITABLE)
+        if (focusable or result) and not node.name.strip():
+            problems.append(f"{window.name}: a {node.getRoleName()} without a name"
+                            f" (its description: \"{node.description}\")")
+
+
+def focused(window):
+    for node in controls(window):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
+
+
+def tab_walk(window, limit=120):
+    """Tab from the control that has the focus until the focus comes back to it."""
+    first = focused(window)
+    if first is None:
+        problems.append(f"{window.name}: nothing has the focus")
+        return []
+    order = [first]
+    say(f"  {describe(first)}")
+    for _ in range(limit):
+        key("Tab")
+        now = focused(window)
+        if now is None:
+            problems.append(f"{window.name}: Tab left no control with the focus")
+            break
+        if now == first:
+            break
+        order.append(now)
+        say(f"  {describe(now)}")
+    else:
+        problems.append(f"{window.name}: Tab never came back to where it started")
+    return order
+
+
+def focus_on(window, name, role=None):
+    """Tabs until the control called name has the focus."""
+    for _ in range(120):
+        now = focused(window)
+        if now is not None and now.name.strip() == name and (role is None or now.getRole() == role):
+            return now
+        key("Tab")
+    problems.append(f"{window.name}: Tab never reached \"{name}\"")
+    return None
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+    except NotImplementedError:
+        return ""
+
+
+def main():
+    app = application()
+    console = window_named(app, "Sonarith Ver. 1.50")
+    if console is None:
+        sys.exit("the main window did not show")
+    check_names(console)
+    say("The main window, in Tab order:")
+    tab_walk(console)
+
+    say("Type a name, play it, open the numerology calculator:")
+    if focus_on(console, "Data Entry", pyatspi.ROLE_TEXT):
+        key("ctrl+a")
+        type_text("MARY")
+        time.sleep(0.5)
+        tone = [n for n in controls(console)
+                if n.name.strip() == "Tone Entry" and n.getRole() == pyatspi.ROLE_TEXT]
+        say(f"  Tone Entry reads \"{text_of(tone[0]) if tone else '?'}\"")
+    if focus_on(console, "Play", pyatspi.ROLE_PUSH_BUTTON):
+        key("space")
+        say("  Play pressed")
+        time.sleep(2.5)
+    if focus_on(console, "Stop Play", pyatspi.ROLE_PUSH_BUTTON):
+        key("space")
+        say("  Stop Play pressed")
+    if focus_on(console, "Numerology", pyatspi.ROLE_PUSH_BUTTON):
+        key("space")
+    calculator = window_named(app, "Numerology Calculator")
+    # A name with a Y asks first whether the Y is a vowel.
+    question = window_named(app, "Y Character", timeout=3)
+    if question is not None:
+        give_focus("Y Character")
+        check_names(question)
+        say("The Y question, in Tab order:")
+        tab_walk(question)
+        if focus_on(question, "No", pyatspi.ROLE_PUSH_BUTTON):
+            key("space")
+            say("  No pressed: the Y is a consonant")
+    if calculator is None:
+        problems.append("the numerology calculator did not open")
+    else:
+        give_focus("Numerology Calculator")
+        check_names(calculator)
+        say("The numerology calculator, in Tab order:")
+        tab_walk(calculator)
+        say("Its totals:")
+        for node in controls(calculator):
+            if node.getRole() == pyatspi.ROLE_TEXT and node.name.strip() in (
+                    "Vowel total", "Total", "Consonant total"):
+                say(f"  {node.name}: {text_of(node)}")
+        key("Escape")
+        time.sleep(0.5)
+        if window_named(app, "Numerology Calculator", timeout=1) is not None:
+            problems.append("Escape did not close the numerology calculator")
+
+    for problem in problems:
+        say(f"PROBLEM: {problem}")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
