@@ -6,6 +6,7 @@ the main window and the numerology calculator with the keyboard alone (Tab, Spac
 typed keys through xdotool) and prints, step by step, the role and name of the control that
 has the focus. Exits 1 and says why when a control is silent or a step goes wrong.
 """
+import os
 import subprocess
 import sys
 import time
@@ -41,14 +42,20 @@ def application():
 
 
 def windows(app):
-    return [w for w in app if w is not None and w.getState().contains(pyatspi.STATE_SHOWING)]
+    """The program's windows on the screen; none once the program has ended."""
+    try:
+        return [w for w in app if w is not None and w.getState().contains(pyatspi.STATE_SHOWING)]
+    except Exception:  # the bus says the application no longer exists
+        return []
 
 
 def window_named(app, title, timeout=10):
+    """The program's window titled title, or whose title starts with it when title ends with
+    '*'."""
     end = time.time() + timeout
     while time.time() < end:
         for window in windows(app):
-            if window.name == title:
+            if window.name == title or (title.endswith("*") and window.name.startswith(title[:-1])):
                 return window
         time.sleep(0.2)
     return None
@@ -56,9 +63,24 @@ def window_named(app, title, timeout=10):
 
 def give_focus(title):
     """What a window manager does for a window that opens: the keyboard goes to it."""
-    subprocess.run(["xdotool", "search", "--sync", "--name", f"^{title}$", "windowfocus", "--sync"],
+    pattern = f"^{title[:-1]}" if title.endswith("*") else f"^{title}$"
+    subprocess.run(["xdotool", "search", "--sync", "--name", pattern, "windowfocus", "--sync"],
                    check=True, timeout=10)
     time.sleep(0.5)
+
+
+def open_window(app, parent, button, title):
+    """Presses button in parent by keyboard; the window that opens, its names checked."""
+    if not focus_on(parent, button, pyatspi.ROLE_PUSH_BUTTON):
+        return None
+    key("space")
+    window = window_named(app, title)
+    if window is None:
+        problems.append(f"\"{button}\" opened no window \"{title}\"")
+        return None
+    give_focus(title)
+    check_names(window)
+    return window
 
 
 def controls(node):
@@ -137,6 +159,7 @@ def text_of(node):
 
 
 def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else "/tmp"
     app = application()
     console = window_named(app, "Sonarith Ver. 1.50")
     if console is None:
@@ -185,10 +208,59 @@ def main():
             if node.getRole() == pyatspi.ROLE_TEXT and node.name.strip() in (
                     "Vowel total", "Total", "Consonant total"):
                 say(f"  {node.name}: {text_of(node)}")
+        say("Export its report:")
+        if open_window(app, calculator, "Export", "Save As") is not None:
+            report = os.path.join(folder, "mary.rtf")
+            key("ctrl+a")
+            type_text(report)
+            key("Return")
+            for _ in range(50):
+                if os.path.exists(report):
+                    break
+                time.sleep(0.2)
+            if os.path.exists(report):
+                say(f"  {os.path.basename(report)} written")
+            else:
+                problems.append("the numerology report was not exported")
+            give_focus("Numerology Calculator")
         key("Escape")
         time.sleep(0.5)
         if window_named(app, "Numerology Calculator", timeout=1) is not None:
             problems.append("Escape did not close the numerology calculator")
+
+    give_focus("Sonarith Ver. 1.50")
+    for button, title in (("Calculator", "Math Calculator"), ("Data", "Maintain Tone Database")):
+        window = open_window(app, console, button, title)
+        if window is not None:
+            say(f"{title}, in Tab order:")
+            tab_walk(window)
+            key("Escape")
+            time.sleep(0.5)
+            if window_named(app, title, timeout=1) is not None:
+                problems.append(f"Escape did not close \"{title}\"")
+            give_focus("Sonarith Ver. 1.50")
+    help_window = open_window(app, console, "Help", "Sonarith Help*")
+    if help_window is not None:
+        say(f"Help opens: \"{help_window.name}\"")
+        give_focus("Sonarith Ver. 1.50")
+
+    say("Exit:")
+    if focus_on(console, "Exit", pyatspi.ROLE_PUSH_BUTTON):
+        key("space")
+        # Now and then the donation window asks first.
+        donation = window_named(app, "Kindlyware - Good Karma for All of Us.", timeout=3)
+        if donation is not None:
+            give_focus("Kindlyware - Good Karma for All of Us.")
+            check_names(donation)
+            if focus_on(donation, "Exit", pyatspi.ROLE_PUSH_BUTTON):
+                key("space")
+        for _ in range(50):
+            if not windows(app):
+                break
+            time.sleep(0.2)
+        else:
+            problems.append("the program did not end")
+        say("  the program ended")
 
     for problem in problems:
         say(f"PROBLEM: {problem}")

@@ -5,6 +5,7 @@
 #include "catalogue/ui/reportsetupform.h"
 #include "console/ui/toneform.h"
 #include "report/ui/reportpreview.h"
+#include "shell/ui/helpviewer.h"
 #include "shell/ui/helpwindow.h"
 #include "shell/ui/internetform.h"
 #include "support/recordinguiservices.h"
@@ -42,6 +43,10 @@ void TestAccessibility::initTestCase()
 {
     QVERIFY(folder_.isValid());
     previous_ = QDir::currentPath();
+    // The data folder: the catalogue is made there from the shipped one, and the help file put
+    // there fills the help window's contents and index.
+    QVERIFY(QFile::copy(QStringLiteral(SONARITH_DATA "/Velnora.chm"),
+                        folder_.filePath(QStringLiteral("Velnora.chm"))));
     QVERIFY(QDir::setCurrent(folder_.path()));
     program_ = std::make_unique<Program>();
     // The console opens the catalogue (made from the shipped one) as it shows.
@@ -113,10 +118,12 @@ void TestAccessibility::everyControlIsNamed()
     TDeleteFrm deletion(maintenance.Table1());
     TInternetFrm links;
     TReportSetupFrm chooser;
-    HelpWindow help;
+    program_->ToneFrm().OpenHelpTopic(QStringLiteral("::/html/index.htm"));
+    HelpWindow* help = program_->ToneFrm().helpViewer().window();
+    QVERIFY(help);
     ReportPreview preview(report::PreparedReport{}, QString());
     QList<QWidget*> windows = program_->windows();
-    windows << &maintenance << &deletion << &links << &chooser << &help << &preview;
+    windows << &maintenance << &deletion << &links << &chooser << help << &preview;
     QStringList silent;
     for (QWidget* window : std::as_const(windows)) {
         window->show();

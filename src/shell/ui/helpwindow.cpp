@@ -78,10 +78,12 @@ bool HelpWindow::openFile(const QString& file, QString* error)
     ui->Browser->setEngine(engine_.get());
     contents_ = engine_->contentWidget();
     contents_->setObjectName(QStringLiteral("Contents"));
+    contents_->setAccessibleName(QStringLiteral("Table of contents"));
     contents_->setHeaderHidden(true);
     ui->ContentsLayout->addWidget(contents_);
     index_ = engine_->indexWidget();
     index_->setObjectName(QStringLiteral("Index"));
+    index_->setAccessibleName(QStringLiteral("Keyword index"));
     ui->IndexLayout->addWidget(index_);
     // One click on a title shows its page.
     connect(contents_, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
