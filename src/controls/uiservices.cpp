@@ -100,27 +100,32 @@ void DesktopUiServices::beep()
     QApplication::beep();
 }
 
+namespace {
+
+// A message box whose text a screen reader reads out as its description when it opens.
+int runMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton initial)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, parent);
+    box.setDefaultButton(initial);
+    box.setAccessibleDescription(text);
+    return box.exec();
+}
+
+}  // namespace
+
 void DesktopUiServices::showMessage(QWidget* parent, const QString& text, MessageKind kind)
 {
-    const QString title = QApplication::applicationDisplayName();
-    switch (kind) {
-    case MessageKind::Information:
-        QMessageBox::information(parent, title, text);
-        break;
-    case MessageKind::Warning:
-        QMessageBox::warning(parent, title, text);
-        break;
-    case MessageKind::Error:
-        QMessageBox::critical(parent, title, text);
-        break;
-    }
+    const QMessageBox::Icon icon = kind == MessageKind::Information ? QMessageBox::Information
+                                   : kind == MessageKind::Warning   ? QMessageBox::Warning
+                                                                    : QMessageBox::Critical;
+    runMessageBox(parent, icon, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool DesktopUiServices::ask(QWidget* parent, const QString& text)
 {
-    return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Ok;
+    return runMessageBox(parent, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel,
+                         QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 int DesktopUiServices::execDialog(QDialog* dialog)

@@ -64,7 +64,8 @@ def window_named(app, title, timeout=10):
 def give_focus(title):
     """What a window manager does for a window that opens: the keyboard goes to it."""
     pattern = f"^{title[:-1]}" if title.endswith("*") else f"^{title}$"
-    subprocess.run(["xdotool", "search", "--sync", "--name", pattern, "windowfocus", "--sync"],
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", pattern,
+                    "windowfocus", "--sync"],
                    check=True, timeout=10)
     time.sleep(0.5)
 
@@ -179,7 +180,20 @@ def main():
     if focus_on(console, "Play", pyatspi.ROLE_PUSH_BUTTON):
         key("space")
         say("  Play pressed")
-        time.sleep(2.5)
+        # The digit heard is the Tone Entry's selection, as a reader follows it.
+        heard = []
+        end = time.time() + 2.5
+        while time.time() < end and tone:
+            text = tone[0].queryText()
+            if text.getNSelections() > 0:
+                start, stop = text.getSelection(0)
+                digit = text.getText(start, stop)
+                if digit and (not heard or heard[-1] != (start, digit)):
+                    heard.append((start, digit))
+            time.sleep(0.03)
+        say("  selected while it plays: " + " ".join(d for _, d in heard))
+        if [d for _, d in heard[:4]] != list("4197"):
+            problems.append("the digits heard were not selected in the Tone Entry one by one")
     if focus_on(console, "Stop Play", pyatspi.ROLE_PUSH_BUTTON):
         key("space")
         say("  Stop Play pressed")
@@ -229,6 +243,24 @@ def main():
             problems.append("Escape did not close the numerology calculator")
 
     give_focus("Sonarith Ver. 1.50")
+    say("Load a settings file that breaks off:")
+    with open(os.path.join(folder, "broken.tns"), "w") as broken:
+        broken.write("1\r\nMARY\r\n")
+    if open_window(app, console, "Load", "Load Tone Settings") is not None:
+        key("ctrl+a")
+        type_text(os.path.join(folder, "broken.tns"))
+        key("Return")
+        box = window_named(app, "Sonarith")
+        if box is None:
+            problems.append("no message said the file could not be loaded; windows: "
+                            + ", ".join(f"{w.getRoleName()} {w.name!r}" for w in windows(app)))
+        else:
+            say(f"  the message box reads: \"{box.description}\"")
+            if "broken.tns" not in box.description:
+                problems.append("the message box's text is not its description")
+            give_focus("Sonarith")
+            key("Return")
+        give_focus("Sonarith Ver. 1.50")
     for button, title in (("Calculator", "Math Calculator"), ("Data", "Maintain Tone Database")):
         window = open_window(app, console, button, title)
         if window is not None:
