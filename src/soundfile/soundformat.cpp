@@ -1,26 +1,28 @@
 #include "soundfile/soundformat.h"
 
 #include <QStringList>
+#include <iterator>
 
 namespace soundfile {
 
+namespace {
+
+struct Kind
+{
+    const char* suffix;
+    const char* name;
+};
+
+// In the order of Format.
+constexpr Kind kKinds[] = {{"wav", "Wave Sound"}, {"flac", "FLAC"}, {"ogg", "Ogg Vorbis"},
+                           {"opus", "Opus"},      {"mp3", "MP3"},   {"mid", "MIDI"}};
+static_assert(std::size(kKinds) == std::size(kFormats));
+
+}  // namespace
+
 QString suffixOf(Format format)
 {
-    switch (format) {
-    case Format::Wav:
-        return QStringLiteral("wav");
-    case Format::Flac:
-        return QStringLiteral("flac");
-    case Format::Ogg:
-        return QStringLiteral("ogg");
-    case Format::Opus:
-        return QStringLiteral("opus");
-    case Format::Mp3:
-        return QStringLiteral("mp3");
-    case Format::Midi:
-        return QStringLiteral("mid");
-    }
-    return {};
+    return QLatin1String(kKinds[int(format)].suffix);
 }
 
 std::optional<Format> formatOfSuffix(QStringView suffix)
@@ -34,21 +36,7 @@ std::optional<Format> formatOfSuffix(QStringView suffix)
 
 QString nameOf(Format format)
 {
-    switch (format) {
-    case Format::Wav:
-        return QStringLiteral("Wave Sound");
-    case Format::Flac:
-        return QStringLiteral("FLAC");
-    case Format::Ogg:
-        return QStringLiteral("Ogg Vorbis");
-    case Format::Opus:
-        return QStringLiteral("Opus");
-    case Format::Mp3:
-        return QStringLiteral("MP3");
-    case Format::Midi:
-        return QStringLiteral("MIDI");
-    }
-    return {};
+    return QLatin1String(kKinds[int(format)].name);
 }
 
 QString dialogFilter()
