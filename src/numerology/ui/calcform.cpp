@@ -59,7 +59,9 @@ TCalcFrm::TCalcFrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     ui->frSpeedButton1->setIcon(pictureIcon(ui->frSpeedButton1, Picture::Close));
     ui->frSpeedButton1->setIconSize(QSize(10, 10));
     ui->ExitBtn->setDefault(false);
+    // The date's order follows the locale, and the field is called what its label says.
     ui->Label1->setText(DateField::orderLabel());
+    ui->EsDateEdit1->setAccessibleName(DateField::orderLabel());
 
     connect(ui->Data, &QLineEdit::textChanged, ui->CalcBtn, &QPushButton::click);
     connect(ui->CalcBtn, &QPushButton::clicked, this, &TCalcFrm::CalcBtnClick);
