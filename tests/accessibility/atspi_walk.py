@@ -169,6 +169,18 @@ def main():
     say("The main window, in Tab order:")
     tab_walk(console)
 
+    say("The tone catalogue:")
+    grids = [n for n in controls(console) if n.getRole() == pyatspi.ROLE_TABLE]
+    if not grids:
+        problems.append("the main window has no table")
+    for grid in grids:
+        table = grid.queryTable()
+        titles = [table.getColumnHeader(c).name if table.getColumnHeader(c) else ""
+                  for c in range(table.nColumns)]
+        say(f"  {grid.name}: {table.nRows} rows, columns {', '.join(titles)}")
+        if table.nRows == 0 or not all(t.strip() for t in titles):
+            problems.append(f"the table \"{grid.name}\" does not tell its rows and column titles")
+
     say("Type a name, play it, open the numerology calculator:")
     if focus_on(console, "Data Entry", pyatspi.ROLE_TEXT):
         key("ctrl+a")
