@@ -48,6 +48,10 @@ CalculatorWidget::CalculatorWidget(QWidget* parent) : QWidget(parent)
     display_->setFocusPolicy(Qt::NoFocus);
     display_->setAlignment(Qt::AlignRight);
     grid->addWidget(display_, 0, 0, 1, 5);
+    // The keys are pressed with the calculator in focus, so it says what its display shows: a
+    // screen reader speaks each number typed and each result as the name changes.
+    connect(display_, &QLineEdit::textChanged, this,
+            [this] { setAccessibleName(QStringLiteral("Calculator: %1").arg(displayText())); });
     for (const Key& key : kKeys) {
         auto* button = new QPushButton(QString::fromLatin1(key.caption), this);
         button->setObjectName(QStringLiteral("Key") + QString::fromLatin1(key.caption));

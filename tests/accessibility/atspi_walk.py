@@ -159,6 +159,22 @@ def text_of(node):
         return ""
 
 
+def calculator_keys(window):
+    """Types a number into the math calculator and presses Reduce; the result is what a reader
+    hears once the focus is back on the calculator."""
+    if not focus_on(window, "Calculator: 0"):
+        return
+    type_text("1234")
+    now = focused(window)
+    say(f"  typed 1234: {describe(now) if now else 'nothing in focus'}")
+    if focus_on(window, "Reduce", pyatspi.ROLE_PUSH_BUTTON):
+        key("space")
+        now = focused(window)
+        say(f"  Reduce pressed: {describe(now) if now else 'nothing in focus'}")
+        if now is None or now.name != "Calculator: 127":
+            problems.append("the result of Reduce was not told")
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "/tmp"
     app = application()
@@ -278,6 +294,8 @@ def main():
         if window is not None:
             say(f"{title}, in Tab order:")
             tab_walk(window)
+            if title == "Math Calculator":
+                calculator_keys(window)
             key("Escape")
             time.sleep(0.5)
             if window_named(app, title, timeout=1) is not None:
