@@ -168,6 +168,35 @@ QStringList cutTexts(QWidget& window)
     return cut;
 }
 
+// Controls of the window that lie over one another, as "a and b overlap".
+QStringList overlaps(QWidget& window)
+{
+    QStringList found;
+    const auto isControl = [&](QWidget* w) {
+        return w->isVisibleTo(&window) && w->window() == &window && !w->isWindow() &&
+               (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                qobject_cast<QLineEdit*>(w) || w->focusPolicy() != Qt::NoFocus);
+    };
+    QList<QWidget*> parents = window.findChildren<QWidget*>();
+    parents << &window;
+    for (QWidget* parent : std::as_const(parents)) {
+        QList<QWidget*> controls;
+        for (QObject* child : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && isControl(w))
+                controls << w;
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                    found << QStringLiteral("%1 and %2 overlap")
+                                 .arg(controls[i]->objectName(), controls[j]->objectName());
+            }
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 void TestScale::everyTextIsWhole()
@@ -187,7 +216,7 @@ void TestScale::everyTextIsWhole()
     for (QWidget* window : std::as_const(windows)) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        for (const QString& text : cutTexts(*window))
+        for (const QString& text : cutTexts(*window) + overlaps(*window))
             cut << QString::fromLatin1(window->metaObject()->className()) + u' ' + text;
         window->hide();
     }
