@@ -33,7 +33,7 @@ def type_text(text):
 
 def application():
     desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(300):
+    for _ in range(600):  # two minutes: a sanitized build starts slowly on a busy machine
         for app in desktop:
             if app is not None and app.name == "Sonarith":
                 return app
