@@ -1,26 +1,13 @@
-#include "app/program.h"
-#include "catalogue/tonesdatabase.h"
-#include "catalogue/ui/addform.h"
-#include "catalogue/ui/deleteform.h"
-#include "catalogue/ui/reportsetupform.h"
-#include "console/ui/toneform.h"
-#include "report/ui/reportpreview.h"
-#include "shell/ui/helpviewer.h"
-#include "shell/ui/helpwindow.h"
-#include "shell/ui/internetform.h"
+#include "support/everywindow.h"
 #include "support/recordinguiservices.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QMultiHash>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <memory>
 
 // What a screen reader is told of each window's controls.
 class TestAccessibility : public QObject
@@ -29,36 +16,18 @@ class TestAccessibility : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void everyControlIsNamed();
 
 private:
     RecordingUiServices services_;
-    QTemporaryDir folder_;
-    QString previous_;
-    std::unique_ptr<Program> program_;
+    EveryWindow windows_;
 };
 
 void TestAccessibility::initTestCase()
 {
-    QVERIFY(folder_.isValid());
-    previous_ = QDir::currentPath();
-    // The data folder: the catalogue is made there from the shipped one, and the help file put
-    // there fills the help window's contents and index.
-    QVERIFY(QFile::copy(QStringLiteral(SONARITH_DATA "/Velnora.chm"),
-                        folder_.filePath(QStringLiteral("Velnora.chm"))));
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    program_ = std::make_unique<Program>();
-    // The console opens the catalogue (made from the shipped one) as it shows.
-    program_->ToneFrm().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&program_->ToneFrm()));
+    const QString failed = windows_.start(QStringLiteral(SONARITH_DATA "/Velnora.chm"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY2(services_.messages.isEmpty(), qPrintable(services_.messages.value(0).text));
-}
-
-void TestAccessibility::cleanupTestCase()
-{
-    program_.reset();
-    QDir::setCurrent(previous_);
 }
 
 namespace {
@@ -113,28 +82,11 @@ QStringList silentControls(QWidget& window)
 
 void TestAccessibility::everyControlIsNamed()
 {
-    catalogue::TonesDatabase& database = program_->ToneFrm().catalogueDatabase();
-    TAddFrm maintenance(database);
-    TDeleteFrm deletion(maintenance.Table1());
-    TInternetFrm links;
-    TReportSetupFrm chooser;
-    program_->ToneFrm().OpenHelpTopic(QStringLiteral("::/html/index.htm"));
-    HelpWindow* help = program_->ToneFrm().helpViewer().window();
-    QVERIFY(help);
-    ReportPreview preview(report::PreparedReport{}, QString());
-    QList<QWidget*> windows = program_->windows();
-    windows << &maintenance << &deletion << &links << &chooser << help << &preview;
-    QStringList silent;
-    for (QWidget* window : std::as_const(windows)) {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        for (const QString& control : silentControls(*window))
-            silent << QString::fromLatin1(window->metaObject()->className()) + u' ' + control;
-        window->hide();
-    }
-    for (const QString& control : std::as_const(silent))
-        qWarning("%s", qPrintable(control));
-    QVERIFY2(silent.isEmpty(), "controls a screen reader cannot tell apart (above)");
+    const std::optional<QStringList> silent = windows_.findings(silentControls);
+    QVERIFY2(silent, "a window would not show");
+    for (const QString& line : *silent)
+        qWarning("%s", qPrintable(line));
+    QVERIFY2(silent->isEmpty(), "controls a screen reader cannot tell apart (above)");
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,20 +1,9 @@
-#include "app/program.h"
-#include "catalogue/tonesdatabase.h"
-#include "catalogue/ui/addform.h"
-#include "catalogue/ui/deleteform.h"
-#include "catalogue/ui/reportsetupform.h"
-#include "console/ui/toneform.h"
-#include "report/ui/reportpreview.h"
-#include "shell/ui/helpviewer.h"
-#include "shell/ui/helpwindow.h"
-#include "shell/ui/internetform.h"
+#include "support/everywindow.h"
 #include "support/recordinguiservices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,9 +11,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 // Every window shows each caption and value whole, at the scale and font size the test is run
 // with (QT_SCALE_FACTOR; SONARITH_TEST_FONT_STEP points added to the desktop's font).
@@ -34,38 +21,23 @@ class TestScale : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void everyTextIsWhole();
 
 private:
     RecordingUiServices services_;
-    QTemporaryDir folder_;
-    QString previous_;
-    std::unique_ptr<Program> program_;
+    EveryWindow windows_;
 };
 
 void TestScale::initTestCase()
 {
-    QVERIFY(folder_.isValid());
     const int step = qEnvironmentVariableIntValue("SONARITH_TEST_FONT_STEP");
     if (step != 0) {
         QFont font = QApplication::font();
         font.setPointSizeF(font.pointSizeF() + step);
         QApplication::setFont(font);
     }
-    previous_ = QDir::currentPath();
-    QVERIFY(QFile::copy(QStringLiteral(SONARITH_DATA "/Velnora.chm"),
-                        folder_.filePath(QStringLiteral("Velnora.chm"))));
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    program_ = std::make_unique<Program>();
-    program_->ToneFrm().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&program_->ToneFrm()));
-}
-
-void TestScale::cleanupTestCase()
-{
-    program_.reset();
-    QDir::setCurrent(previous_);
+    const QString failed = windows_.start(QStringLiteral(SONARITH_DATA "/Velnora.chm"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 namespace {
@@ -201,28 +173,12 @@ QStringList overlaps(QWidget& window)
 
 void TestScale::everyTextIsWhole()
 {
-    catalogue::TonesDatabase& database = program_->ToneFrm().catalogueDatabase();
-    TAddFrm maintenance(database);
-    TDeleteFrm deletion(maintenance.Table1());
-    TInternetFrm links;
-    TReportSetupFrm chooser;
-    program_->ToneFrm().OpenHelpTopic(QStringLiteral("::/html/index.htm"));
-    HelpWindow* help = program_->ToneFrm().helpViewer().window();
-    QVERIFY(help);
-    ReportPreview preview(report::PreparedReport{}, QString());
-    QList<QWidget*> windows = program_->windows();
-    windows << &maintenance << &deletion << &links << &chooser << help << &preview;
-    QStringList cut;
-    for (QWidget* window : std::as_const(windows)) {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        for (const QString& text : cutTexts(*window) + overlaps(*window))
-            cut << QString::fromLatin1(window->metaObject()->className()) + u' ' + text;
-        window->hide();
-    }
-    for (const QString& text : std::as_const(cut))
-        qWarning("%s", qPrintable(text));
-    QVERIFY2(cut.isEmpty(), "texts shown cut off (above)");
+    const std::optional<QStringList> cut =
+        windows_.findings([](QWidget& window) { return cutTexts(window) + overlaps(window); });
+    QVERIFY2(cut, "a window would not show");
+    for (const QString& line : *cut)
+        qWarning("%s", qPrintable(line));
+    QVERIFY2(cut->isEmpty(), "texts shown cut off (above)");
 }
 
 QTEST_MAIN(TestScale)
