@@ -73,7 +73,7 @@ void TestSeedFile::badLines_data()
                                 << "line 2: a quote inside field 2, which is not quoted";
     QTest::newRow("blank line inside") << header + "A,B,1,S\n\nC,D,2,E\n"
                                        << "line 3: the line is empty";
-    QTest::newRow("not UTF-8") << header + "Caf\xe9,B,1,S\n"
+    QTest::newRow("not UTF-8") << QByteArray(header + "Caf\xe9,B,1,S\n")
                                << "line 2: the text is not UTF-8";
     QTest::newRow("tab in a field") << header + "A,B\tC,1,S\n"
                                     << "line 2: SubCategory may not hold tabs, line breaks or "

@@ -116,8 +116,8 @@ void TestReportFile::badContentIsRefused_data()
         << QByteArray("Sonarith saved report 1") << "damaged: it ends after its first line";
     QTest::newRow("cut in the middle") << whole.left(whole.size() / 2) << "damaged: ";
     QTest::newRow("cut before the last brace") << whole.left(whole.size() - 2) << "damaged: ";
-    QTest::newRow("not an object") << heading + "[1, 2]"
-                                   << "damaged: it holds no report";
+    QTest::newRow("not an object")
+        << QByteArray(heading + "[1, 2]") << "damaged: it holds no report";
     QTest::newRow("no pages") << edited("\"pages\":[{", "\"pages\":[],\"x\":[{")
                               << "damaged: it has no pages";
     QTest::newRow("page not an object") << edited("\"texts\":[]}]", "\"texts\":[]},7]")

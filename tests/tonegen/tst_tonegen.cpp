@@ -121,83 +121,48 @@ void TestToneGen::flags_data()
     QTest::addColumn<Action>("event");
     QTest::addColumn<QString>("flags");
 
-    const auto row = [](const char* name, Action event, const char* flags) {
+    const auto row = [](const char* name, const char* flags, Action event) {
         QTest::newRow(name) << event << QString::fromLatin1(flags);
     };
-    row(
-        "frequency", [](TToneGen& g) { g.SetFrequency(500); }, "TFTT");
-    row(
-        "duration", [](TToneGen& g) { g.SetDuration(20); }, "TFTT");
-    row(
-        "waveform", [](TToneGen& g) { g.SetWaveform(tgSquare); }, "TFTT");
-    row(
-        "resolution", [](TToneGen& g) { g.SetResolution(tg8Bit); }, "TFTT");
-    row(
-        "quality", [](TToneGen& g) { g.SetQuality(tgLoQ); }, "TFTT");
-    row(
-        "stereo", [](TToneGen& g) { g.SetStereo(true); }, "TFTT");
-    row(
-        "AM level", [](TToneGen& g) { g.SetAMLevel(tgAMLevel2); }, "TFTT");
-    row(
-        "AM amplitude", [](TToneGen& g) { g.SetAMAmplitude(5); }, "TFTT");
-    row(
-        "AM waveform", [](TToneGen& g) { g.SetAMWaveform(tgSquare); }, "TFTT");
-    row(
-        "AM frequency", [](TToneGen& g) { g.SetAMFrequency(2); }, "TFTT");
-    row(
-        "AM multiplier", [](TToneGen& g) { g.SetAMUseMultiplier(false); }, "TFTT");
-    row(
-        "reset AM", [](TToneGen& g) { g.ResetAM(); }, "TFTT");
-    row(
-        "AM parameter", [](TToneGen& g) { g.SetAMParameter(tgAMLevel3, 1, 1, tgSine); }, "TFTT");
-    row(
-        "note", [](TToneGen& g) { g.SetNote(QStringLiteral("C")); }, "TFTT");
-    row(
-        "unusable note", [](TToneGen& g) { g.SetNote(QStringLiteral("H")); }, "FFTT");
-    row(
-        "AM note", [](TToneGen& g) { g.SetAMNote(tgAMLevel1, QStringLiteral("C")); }, "TFTT");
-    row(
-        "attack", [](TToneGen& g) { g.SetAttack(1); }, "FTTT");
-    row(
-        "hold", [](TToneGen& g) { g.SetHold(1); }, "FTTT");
-    row(
-        "decay", [](TToneGen& g) { g.SetDecay(1); }, "FTTT");
-    row(
-        "sustain", [](TToneGen& g) { g.SetSustain(1); }, "FTTT");
-    row(
-        "release", [](TToneGen& g) { g.SetRelease(1); }, "FTTT");
-    row(
-        "volume", [](TToneGen& g) { g.SetLeftVolume(50); }, "FFTT");
-    row(
-        "async", [](TToneGen& g) { g.SetAsync(false); }, "FFTT");
-    row(
-        "plain build", [](TToneGen& g) { g.Prepare(); }, "FTFT");
-    row(
-        "envelope build", [](TToneGen& g) { g.PrepareADSR(); }, "FFTT");
-    row(
-        "synchronous play",
-        [](TToneGen& g) {
-            g.SetAsync(false);
-            g.PlayADSR();
-        },
-        "FFTT");
-    row(
-        "asynchronous play", [](TToneGen& g) { g.PlayADSR(); }, "FFTF");
-    row(
-        "looped play",
-        [](TToneGen& g) {
-            g.SetAsync(false);
-            g.SetLoop(true);
-            g.PlayADSR();
-        },
-        "FFTF");
-    row(
-        "stop after a play",
-        [](TToneGen& g) {
-            g.PlayADSR();
-            g.Stop();
-        },
-        "FFTT");
+    row("frequency", "TFTT", [](TToneGen& g) { g.SetFrequency(500); });
+    row("duration", "TFTT", [](TToneGen& g) { g.SetDuration(20); });
+    row("waveform", "TFTT", [](TToneGen& g) { g.SetWaveform(tgSquare); });
+    row("resolution", "TFTT", [](TToneGen& g) { g.SetResolution(tg8Bit); });
+    row("quality", "TFTT", [](TToneGen& g) { g.SetQuality(tgLoQ); });
+    row("stereo", "TFTT", [](TToneGen& g) { g.SetStereo(true); });
+    row("AM level", "TFTT", [](TToneGen& g) { g.SetAMLevel(tgAMLevel2); });
+    row("AM amplitude", "TFTT", [](TToneGen& g) { g.SetAMAmplitude(5); });
+    row("AM waveform", "TFTT", [](TToneGen& g) { g.SetAMWaveform(tgSquare); });
+    row("AM frequency", "TFTT", [](TToneGen& g) { g.SetAMFrequency(2); });
+    row("AM multiplier", "TFTT", [](TToneGen& g) { g.SetAMUseMultiplier(false); });
+    row("reset AM", "TFTT", [](TToneGen& g) { g.ResetAM(); });
+    row("AM parameter", "TFTT", [](TToneGen& g) { g.SetAMParameter(tgAMLevel3, 1, 1, tgSine); });
+    row("note", "TFTT", [](TToneGen& g) { g.SetNote(QStringLiteral("C")); });
+    row("unusable note", "FFTT", [](TToneGen& g) { g.SetNote(QStringLiteral("H")); });
+    row("AM note", "TFTT", [](TToneGen& g) { g.SetAMNote(tgAMLevel1, QStringLiteral("C")); });
+    row("attack", "FTTT", [](TToneGen& g) { g.SetAttack(1); });
+    row("hold", "FTTT", [](TToneGen& g) { g.SetHold(1); });
+    row("decay", "FTTT", [](TToneGen& g) { g.SetDecay(1); });
+    row("sustain", "FTTT", [](TToneGen& g) { g.SetSustain(1); });
+    row("release", "FTTT", [](TToneGen& g) { g.SetRelease(1); });
+    row("volume", "FFTT", [](TToneGen& g) { g.SetLeftVolume(50); });
+    row("async", "FFTT", [](TToneGen& g) { g.SetAsync(false); });
+    row("plain build", "FTFT", [](TToneGen& g) { g.Prepare(); });
+    row("envelope build", "FFTT", [](TToneGen& g) { g.PrepareADSR(); });
+    row("synchronous play", "FFTT", [](TToneGen& g) {
+        g.SetAsync(false);
+        g.PlayADSR();
+    });
+    row("asynchronous play", "FFTF", [](TToneGen& g) { g.PlayADSR(); });
+    row("looped play", "FFTF", [](TToneGen& g) {
+        g.SetAsync(false);
+        g.SetLoop(true);
+        g.PlayADSR();
+    });
+    row("stop after a play", "FFTT", [](TToneGen& g) {
+        g.PlayADSR();
+        g.Stop();
+    });
 }
 
 void TestToneGen::flags()
