@@ -43,8 +43,16 @@ desktop-file-validate "$prefix/share/applications/org.sonarith.Sonarith.desktop"
   fail "desktop entry refused"
 grep -qx 'Exec=sonarith' "$prefix/share/applications/org.sonarith.Sonarith.desktop" ||
   fail "the desktop entry does not start the launcher"
-appstreamcli validate --strict --no-net "$prefix/share/metainfo/org.sonarith.Sonarith.metainfo.xml" \
-  >"$work/appstream.log" 2>&1 || fail "metainfo refused: $(cat "$work/appstream.log")"
+# AppStream before 1.0 does not know the <developer> block that 1.0 asks for: there, its note
+# that the tag is unknown is the one thing the strict check may say.
+if ! appstreamcli validate --strict --no-net \
+  "$prefix/share/metainfo/org.sonarith.Sonarith.metainfo.xml" >"$work/appstream.log" 2>&1; then
+  notes=$(grep -E '^[EWI]: ' "$work/appstream.log" || true)
+  if ! appstreamcli --version | grep -qE 'version: 0\.' ||
+    [ -z "$notes" ] || grep -qvE '^I: [^ ]+:[0-9]+: unknown-tag developer$' <<<"$notes"; then
+    fail "metainfo refused: $(cat "$work/appstream.log")"
+  fi
+fi
 head -c 200 "$prefix/share/icons/hicolor/scalable/apps/org.sonarith.Sonarith.svg" |
   grep -q '<svg' || fail "the icon is not SVG"
 for page in sonarith sonarith-cli; do
