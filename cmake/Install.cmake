@@ -38,7 +38,9 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # `cmake --build build --target package` makes build/sonarith_<version>_<arch>.deb. Its
 # dependencies are those of the linked libraries (dpkg-shlibdeps) and what is loaded at run
 # time: the sound server's client library, Qt's SQLite driver and window-system plugins, and the
-# Arial-metric fonts the windows are laid out in.
+# Arial-metric fonts the windows are laid out in (Liberation 2: fonts-liberation from Debian 13
+# on, fonts-liberation2 beside the older fonts-liberation in Debian 12). Built on each release,
+# the package follows that release's library names.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sonarith)
 set(CPACK_PACKAGE_VENDOR "The Sonarith developers")
@@ -54,7 +56,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://sonarith.org)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libpulse0, libqt6sql6-sqlite, qt6-qpa-plugins, fonts-liberation2")
+    "libpulse0, libqt6sql6-sqlite, qt6-qpa-plugins, fonts-liberation (>= 1:2) | fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
