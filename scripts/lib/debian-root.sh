@@ -36,8 +36,8 @@ debian_bare_root() {
 }
 
 # debian_root_start RELEASE WORK: a fresh copy of RELEASE's bare root in WORK/root (anything
-# left there by an earlier run is removed first), with the machine's /proc and /dev, and apt's
-# downloads kept in the cache. Sets chroot_root; debian_root_stop undoes the mounts.
+# left there by an earlier run is removed first), mounted on itself, with the machine's /proc
+# and /dev, and apt's downloads kept in the cache. Sets chroot_root; debian_root_stop undoes the mounts.
 debian_root_mounts=()
 debian_root_start() {
   local release=$1 bare
@@ -47,6 +47,9 @@ debian_root_start() {
   mkdir -p "$debian_root_work" "$debian_root_cache/$release/archives/partial"
   cp -a "$bare" "$debian_root_work/root"
   chroot_root=$debian_root_work/root
+  # The root is a mount point of its own, as / is on a machine: a test may then make its mounts
+  # private in a namespace of its own.
+  debian_root_bind "$chroot_root" /
   debian_root_bind /proc /proc
   debian_root_bind /dev /dev
   debian_root_bind "$debian_root_cache/$release/archives" /var/cache/apt/archives
