@@ -48,8 +48,10 @@ debian_root_start() {
   cp -a "$bare" "$debian_root_work/root"
   chroot_root=$debian_root_work/root
   # The root is a mount point of its own, as / is on a machine: a test may then make its mounts
-  # private in a namespace of its own.
+  # private in a namespace of its own. Private here too, so that no mount or unmount in it
+  # reaches the machine's own folders where the machine shares its mounts (as systemd does).
   debian_root_bind "$chroot_root" /
+  mount --make-private "$chroot_root"
   debian_root_bind /proc /proc
   debian_root_bind /dev /dev
   debian_root_bind "$debian_root_cache/$release/archives" /var/cache/apt/archives
