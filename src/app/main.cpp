@@ -1,5 +1,6 @@
 #include "app/program.h"
 #include "console/ui/toneform.h"
+#include "tonegen/soundoutput.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -70,5 +71,8 @@ int main(int argc, char* argv[])
     }
 
     program.ToneFrm().show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A tone that sounds as the last window closes is heard out, never cut short.
+    SoundOutput::instance().drain();
+    return status;
 }

@@ -48,23 +48,13 @@ Program::Program()
                      &TToneFrm::OpenHelpTopic);
     // A sound server that goes away while the program plays is told over the console; the
     // output goes on silently and finds the server again when it is back.
-    // While a tone sounds the console only paints: the message waits for the tone's end (a
-    // timer, which does not run then), so that no window of its own takes input meanwhile.
     SoundOutput::instance().setLossHandler([console = QPointer<TToneFrm>(toneFrm_.get())] {
         QMetaObject::invokeMethod(
             qApp,
             [console] {
-                if (!console)
-                    return;
-                const auto tell = [console] {
-                    if (console)
-                        UiServices::instance().showMessage(console, soundLostMessage(),
-                                                           UiServices::MessageKind::Warning);
-                };
-                if (console->WaitingOnSound())
-                    QTimer::singleShot(1, console, tell);
-                else
-                    tell();
+                if (console)
+                    UiServices::instance().showMessage(console, soundLostMessage(),
+                                                       UiServices::MessageKind::Warning);
             },
             Qt::QueuedConnection);
     });

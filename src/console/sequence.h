@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // One pass of a digit string: each character in turn is shown, then a digit plays its slot,
 // "P" or "p" pauses for one tone's duration, and anything else (a blank too) is skipped
@@ -19,5 +20,13 @@ public:
 
 // True when the pass ran to its end, false when it was stopped.
 bool runPass(const QString& digits, Player& player);
+
+// The first character at or after from that sounds: a digit's slot, or -1 for a pause.
+struct Sound
+{
+    qsizetype index = 0;
+    int slot = -1;
+};
+std::optional<Sound> nextSound(const QString& digits, qsizetype from);
 
 }  // namespace sequence

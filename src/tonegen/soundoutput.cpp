@@ -1,9 +1,10 @@
 #include "tonegen/soundoutput.h"
 
-#include "tonegen/waveimage.h"
+#include "tonegen/pulselibrary.h"
+#include "tonegen/soundimage.h"
 
-#include <dlfcn.h>
-#include <pulse/pulseaudio.h>
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,7 @@
 
 namespace {
 
+using soundimage::Image;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -44,8 +46,6 @@ constexpr auto kWriteAhead = 30ms;
 constexpr auto kDrainLead = 250ms;
 // The writer's pace while sound is queued, and the waiting callers'.
 constexpr auto kTick = 5ms;
-// How often a caller waiting on the sound runs its while-waiting action.
-constexpr auto kKeepAliveTick = 20ms;
 // While sound is queued the stream's timing is asked for this often; the client library
 // interpolates in between.
 constexpr auto kTimingUpdate = 20ms;
@@ -59,102 +59,6 @@ constexpr auto kIdleClose = 3s;
 // tones once the server is there again.
 constexpr auto kRetryOpen = 5s;
 constexpr auto kRetryOpenAtStart = 1s;
-
-struct Image
-{
-    std::vector<std::int16_t> samples;  // stereo, interleaved
-    int rate = 0;
-    int silentMs = 0;  // silence without samples, sized at the stream's rate
-};
-
-// The image's samples as 16-bit stereo at its own rate.
-std::shared_ptr<Image> convert(QByteArrayView wave)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(wave.data());
-    const waveimage::HeaderInfo header = waveimage::readHeader(bytes, wave.size());
-    // The stream takes the rates of ordinary sound; an image at another is not played.
-    if (!header.valid || header.rate < 8000 || header.rate > 192000)
-        return nullptr;
-    const std::int64_t available = wave.size() - waveimage::kHeaderSize;
-    const std::int64_t length = std::min<std::int64_t>(header.dataLength, available);
-    const int frameSize = header.bits / 8 * header.channels;
-    const std::int64_t frames = length / frameSize;
-
-    auto image = std::make_shared<Image>();
-    image->rate = header.rate;
-    image->samples.resize(std::size_t(frames) * 2);
-    const std::uint8_t* in = bytes + waveimage::kHeaderSize;
-    for (std::int64_t i = 0; i < frames; ++i, in += frameSize) {
-        for (int channel = 0; channel < 2; ++channel) {
-            const std::uint8_t* sample =
-                in + (header.channels == 2 ? channel * header.bits / 8 : 0);
-            const int value = header.bits == 16
-                                  ? std::int16_t(std::uint16_t(sample[0] | sample[1] << 8))
-                                  : (int(sample[0]) - 128) * 256;
-            image->samples[std::size_t(i) * 2 + std::size_t(channel)] = std::int16_t(value);
-        }
-    }
-    return image;
-}
-
-// The sound server's client library, loaded when sound is first needed: programs that only
-// build images never pay for loading it.
-#define SONARITH_PULSE_FUNCTIONS(X)                                                                \
-    X(pa_mainloop_new)                                                                             \
-    X(pa_mainloop_free)                                                                            \
-    X(pa_mainloop_get_api)                                                                         \
-    X(pa_mainloop_prepare)                                                                         \
-    X(pa_mainloop_poll)                                                                            \
-    X(pa_mainloop_dispatch)                                                                        \
-    X(pa_mainloop_wakeup)                                                                          \
-    X(pa_mainloop_iterate)                                                                         \
-    X(pa_context_new)                                                                              \
-    X(pa_context_unref)                                                                            \
-    X(pa_context_connect)                                                                          \
-    X(pa_context_disconnect)                                                                       \
-    X(pa_context_get_state)                                                                        \
-    X(pa_context_set_state_callback)                                                               \
-    X(pa_stream_new)                                                                               \
-    X(pa_stream_unref)                                                                             \
-    X(pa_stream_connect_playback)                                                                  \
-    X(pa_stream_disconnect)                                                                        \
-    X(pa_stream_get_state)                                                                         \
-    X(pa_stream_set_state_callback)                                                                \
-    X(pa_stream_set_write_callback)                                                                \
-    X(pa_stream_set_underflow_callback)                                                            \
-    X(pa_stream_write)                                                                             \
-    X(pa_stream_writable_size)                                                                     \
-    X(pa_stream_drain)                                                                             \
-    X(pa_stream_trigger)                                                                           \
-    X(pa_stream_get_time)                                                                          \
-    X(pa_stream_get_timing_info)                                                                   \
-    X(pa_stream_update_timing_info)                                                                \
-    X(pa_operation_unref)
-
-struct PulseLibrary
-{
-#define SONARITH_PULSE_MEMBER(name) decltype(&::name) name = nullptr;
-    SONARITH_PULSE_FUNCTIONS(SONARITH_PULSE_MEMBER)
-#undef SONARITH_PULSE_MEMBER
-
-    static const PulseLibrary* get()
-    {
-        static const PulseLibrary library = [] {
-            PulseLibrary l;
-            void* handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-            if (!handle)
-                return l;
-            bool complete = true;
-#define SONARITH_PULSE_LOAD(name)                                                                  \
-    l.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                            \
-    complete = complete && l.name;
-            SONARITH_PULSE_FUNCTIONS(SONARITH_PULSE_LOAD)
-#undef SONARITH_PULSE_LOAD
-            return complete ? l : PulseLibrary{};
-        }();
-        return library.pa_mainloop_new ? &library : nullptr;
-    }
-};
 
 void sayNoDevice()
 {
@@ -187,7 +91,28 @@ struct Segment
     std::int64_t start = -1;  // its first frame, once written
     std::int64_t end = -1;    // the frame after its last, once all of it is written
     std::function<void()> heard;
+    SoundOutput::Cues cues;  // a queued image's, each emptied once told
 };
+
+// Runs action on the main thread by a queued call, unless receiver is gone by then.
+void post(const QPointer<QObject>& receiver, std::function<void()> action)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!action || !receiver || !application)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [receiver, action = std::move(action)] {
+            if (receiver)
+                action();
+        },
+        Qt::QueuedConnection);
+}
+
+bool pending(const SoundOutput::Cues& cues)
+{
+    return cues.heard || cues.handOver || cues.ended;
+}
 
 }  // namespace
 
@@ -211,7 +136,7 @@ public:
     void play(std::shared_ptr<Image> image, Mode mode, std::function<void()> heard)
     {
         std::unique_lock lock(mutex_);
-        startWriter(lock);
+        startWriter(lock, true);
         cutOff(false);
         if (!image || (image->samples.empty() && image->silentMs == 0) || quit_) {
             lock.unlock();
@@ -239,6 +164,26 @@ public:
                    (segment->end >= 0 && heardAt(segment->end) - kHandOver <= Clock::now());
         });
         segment->released = true;
+    }
+
+    void enqueue(std::shared_ptr<Image> image, SoundOutput::Cues cues)
+    {
+        std::unique_lock lock(mutex_);
+        startWriter(lock, false);
+        cutOff(false);
+        if (!image || (image->samples.empty() && image->silentMs == 0) || quit_) {
+            for (auto* cue : {&cues.heard, &cues.handOver, &cues.ended})
+                post(cues.receiver, std::move(*cue));
+            return;
+        }
+        auto segment = std::make_shared<Segment>();
+        segment->image = std::move(image);
+        segment->frames = segment->image->samples.size() / 2;
+        segment->synchronous = true;
+        segment->released = true;
+        segment->cues = std::move(cues);
+        segments_.push_back(segment);
+        wakeWriter();
     }
 
     // A platform stop: asynchronous and looped sound at once, and a synchronous image whose
@@ -274,7 +219,7 @@ public:
     bool hasDevice()
     {
         std::unique_lock lock(mutex_);
-        startWriter(lock);
+        startWriter(lock, true);
         return !silent_;
     }
 
@@ -288,12 +233,6 @@ public:
     {
         std::lock_guard lock(mutex_);
         betweenSounds_ = std::move(action);
-    }
-
-    void setWhileWaiting(std::function<void()> action)
-    {
-        std::lock_guard lock(mutex_);
-        whileWaiting_ = std::move(action);
     }
 
     Statistics statistics()
@@ -345,8 +284,7 @@ private:
                 continue;
             if (segment->synchronous && heardBy(*segment, now))
                 continue;
-            segment->dropped = true;
-            segment->heard = nullptr;
+            drop(*segment);
             changed = true;
             if (segment->start < 0)
                 continue;
@@ -359,6 +297,14 @@ private:
         std::erase_if(segments_, [](const auto& segment) { return segment->dropped; });
         wakeWriter();
         done_.notify_all();
+    }
+
+    static void drop(Segment& segment)
+    {
+        segment.dropped = true;
+        segment.heard = nullptr;
+        segment.cues.heard = segment.cues.handOver = nullptr;
+        post(segment.cues.receiver, std::exchange(segment.cues.ended, nullptr));
     }
 
     // Runs a caller's action without the lock, flagged as running so that it does not run
@@ -379,7 +325,6 @@ private:
     template <typename Ready> void wait(std::unique_lock<std::mutex>& lock, Ready ready)
     {
         Clock::time_point nextCall;
-        Clock::time_point nextKeepAlive;
         for (;;) {
             runHeardActions(lock);
             if (ready())
@@ -390,23 +335,9 @@ private:
                 nextCall = Clock::now() + kTick;
                 continue;
             }
-            const bool keepingAlive = whileWaiting_ && !inWhileWaiting_ && !inBetweenSounds_;
-            if (keepingAlive && Clock::now() >= nextKeepAlive) {
-                // Not just before a heard action falls due, which must not wait for it.
-                const Clock::time_point heardNext = nextHeardAction();
-                if (heardNext <= Clock::now() + kKeepAliveTick) {
-                    nextKeepAlive = heardNext + kTick;
-                } else {
-                    runUnlocked(lock, whileWaiting_, inWhileWaiting_);
-                    nextKeepAlive = Clock::now() + kKeepAliveTick;
-                    continue;
-                }
-            }
             Clock::time_point until = std::min(Clock::now() + 2 * kTick, nextHeardAction());
             if (calling)
                 until = std::min(until, nextCall);
-            if (keepingAlive)
-                until = std::min(until, nextKeepAlive);
             done_.wait_until(lock, until);
         }
     }
@@ -450,14 +381,16 @@ private:
         }
     }
 
-    void startWriter(std::unique_lock<std::mutex>& lock)
+    // The writer's first act is to reach the sound server; its outcome decides hasDevice(),
+    // which waits for it.
+    void startWriter(std::unique_lock<std::mutex>& lock, bool waitForDevice)
     {
-        if (writerStarted_)
-            return;
-        writerStarted_ = true;
-        writer_ = std::thread([this] { run(); });
-        // The writer's first act is to reach the sound server; its outcome decides hasDevice().
-        done_.wait(lock, [&] { return deviceKnown_; });
+        if (!writerStarted_) {
+            writerStarted_ = true;
+            writer_ = std::thread([this] { run(); });
+        }
+        if (waitForDevice)
+            done_.wait(lock, [&] { return deviceKnown_; });
     }
 
     void wakeWriter()
@@ -613,10 +546,8 @@ private:
                 return;
             closeStream();
             for (const auto& segment : segments_) {
-                if (segment->end >= 0) {
-                    segment->dropped = true;
-                    segment->heard = nullptr;
-                }
+                if (segment->end >= 0)
+                    drop(*segment);
             }
             std::erase_if(segments_, [](const auto& segment) { return segment->dropped; });
             done_.notify_all();
@@ -848,13 +779,41 @@ private:
         }
     }
 
+    // Tells the callers of queued images what became of them, as it happens.
+    void tellCues(Clock::time_point now)
+    {
+        for (const auto& segment : segments_) {
+            SoundOutput::Cues& cues = segment->cues;
+            if (!cues.receiver) {
+                cues = {};
+                continue;
+            }
+            if (segment->start < 0)
+                return;
+            const Clock::time_point startHeard = heardAt(segment->start);
+            if (cues.heard && startHeard <= now) {
+                worstLagMs_ =
+                    std::max(worstLagMs_,
+                             std::chrono::duration<double, std::milli>(now - startHeard).count());
+                post(cues.receiver, std::exchange(cues.heard, nullptr));
+            }
+            if (segment->end < 0)
+                return;
+            const Clock::time_point endHeard = heardAt(segment->end);
+            if (cues.handOver && endHeard - kHandOver <= now)
+                post(cues.receiver, std::exchange(cues.handOver, nullptr));
+            if (cues.ended && endHeard + kDrainMargin <= now)
+                post(cues.receiver, std::exchange(cues.ended, nullptr));
+        }
+    }
+
     // Segments heard to their end, whose callers have let go of them, are forgotten.
     void forget(Clock::time_point now)
     {
         while (!segments_.empty()) {
             const Segment& first = *segments_.front();
-            if (first.end < 0 || first.heard || (first.synchronous && !first.released) ||
-                heardAt(first.end) > now)
+            if (first.end < 0 || first.heard || pending(first.cues) ||
+                (first.synchronous && !first.released) || heardAt(first.end) > now)
                 break;
             segments_.pop_front();
         }
@@ -887,6 +846,7 @@ private:
             while (!quit_) {
                 const Clock::time_point now = Clock::now();
                 fill(now);
+                tellCues(now);
                 forget(now);
                 done_.notify_all();
                 wake_.wait_for(lock, segments_.empty() ? 100ms : kTick);
@@ -900,6 +860,7 @@ private:
             measure(now);
             if (silent_ || streamReady_)
                 fill(now);
+            tellCues(now);
             forget(now);
             done_.notify_all();
             const bool busy = !segments_.empty() || (stream_ && heardAt(end_) + kIdleClose > now) ||
@@ -930,8 +891,6 @@ private:
     std::function<void()> lossHandler_;
     std::function<void()> betweenSounds_;
     bool inBetweenSounds_ = false;
-    std::function<void()> whileWaiting_;
-    bool inWhileWaiting_ = false;
     std::atomic<int> underruns_{0};
     double worstLagMs_ = 0;
 
@@ -976,7 +935,19 @@ SoundOutput& SoundOutput::instance()
 
 void SoundOutput::play(QByteArrayView waveImage, Mode mode)
 {
-    stream_->play(convert(waveImage), mode, std::exchange(heardAction_, {}));
+    stream_->play(soundimage::convert(waveImage), mode, std::exchange(heardAction_, {}));
+}
+
+void SoundOutput::queue(QByteArrayView waveImage, Cues cues)
+{
+    stream_->enqueue(soundimage::convert(waveImage), std::move(cues));
+}
+
+void SoundOutput::queueSilence(int ms, Cues cues)
+{
+    auto silence = std::make_shared<Image>();
+    silence->silentMs = std::max(ms, 0);  // the writer sizes it at the stream's own rate
+    stream_->enqueue(std::move(silence), std::move(cues));
 }
 
 void SoundOutput::playSilence(int ms)
@@ -1001,11 +972,6 @@ std::function<void()> SoundOutput::takeHeardAction()
 void SoundOutput::setBetweenSounds(std::function<void()> action)
 {
     stream_->setBetweenSounds(std::move(action));
-}
-
-void SoundOutput::setWhileWaiting(std::function<void()> action)
-{
-    stream_->setWhileWaiting(std::move(action));
 }
 
 void SoundOutput::stop()

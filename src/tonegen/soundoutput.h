@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +23,25 @@ public:
         double worstLagMs = 0;  // the latest that a heard action ran after its sound began
     };
 
+    // What the output tells the caller of a queued image, each by a queued call on the main
+    // thread while receiver lives: its first sound is heard now; the next image is due now,
+    // for it to follow on without a gap; it is heard out, or dropped unheard.
+    struct Cues
+    {
+        QPointer<QObject> receiver;
+        std::function<void()> heard;
+        std::function<void()> handOver;
+        std::function<void()> ended;
+    };
+
     static SoundOutput& instance();
+
+    // Queues the image right after what is queued before it, as a synchronous play would, and
+    // returns at once; it cuts off asynchronous and looped sound as a play does. An image with
+    // nothing to sound gives all its cues at once.
+    void queue(QByteArrayView waveImage, Cues cues);
+    // ms milliseconds of silence queued in the stream's own time, as queue() does.
+    void queueSilence(int ms, Cues cues);
 
     // Cuts off whatever sounds and is not yet handed back to its caller, and starts the image.
     // A synchronous play queues its image right after the synchronous play before it and
@@ -44,10 +63,6 @@ public:
     // the calling thread every few milliseconds until shortly before the play's own sound is
     // heard; a stop() made there drops the waiting play unheard. An empty one for none.
     void setBetweenSounds(std::function<void()> action);
-    // While a synchronous play, a silence or drain() waits, action runs on the waiting thread
-    // every 20 ms or so, for a window to go on painting; it must start no sound itself. An
-    // empty one for none.
-    void setWhileWaiting(std::function<void()> action);
     // Silences what is not yet handed back to its caller: an asynchronous or looped image at
     // once, a synchronous image queued but not yet heard before it is heard. Harmless when
     // nothing sounds.

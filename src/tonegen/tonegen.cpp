@@ -197,6 +197,14 @@ void TToneGen::PlayADSR()
     idle_ = !(async_ || loop_);
 }
 
+void TToneGen::QueueADSR(SoundOutput::Cues cues)
+{
+    if (toneChanged_ || envelopeChanged_)
+        BuildImage(true);
+    PresetVolume();
+    SoundOutput::instance().queue(GetDataBuffer(), std::move(cues));
+}
+
 void TToneGen::PlayImage()
 {
     Stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tonegen/imageblock.h"
+#include "tonegen/soundoutput.h"
 #include "tonegen/synthesis.h"
 #include "tonegen/wavetypes.h"
 
@@ -88,6 +89,9 @@ public:
     bool PrepareADSR();
     void Play();
     void PlayADSR();
+    // Queues the image with the envelope after whatever the output holds and returns at once;
+    // the output tells the cues' receiver how it goes.
+    void QueueADSR(SoundOutput::Cues cues = {});
     void Stop();
     void PresetVolume();
     void ResetAM();

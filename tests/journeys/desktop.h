@@ -34,6 +34,9 @@ void click(QPoint at);
 void type(const QString& text);
 // Presses keys such as "ctrl+a", "Escape" or "Return".
 void key(const QString& keys);
+// Asks the window to close as a window manager does when its title bar's close button is
+// pressed (WM_DELETE_WINDOW).
+void closeAsWindowManager(qulonglong window);
 QString clipboard();
 // The whole screen, saved as a PNG file; the path of the file.
 QString saveScreen(const QString& name);

@@ -24,6 +24,7 @@
 #include "support/textlinks.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -129,6 +130,9 @@ private Q_SLOTS:
     void numerologyReportIsPrinted();
     void mainJobsByKeyboardAlone();
     void windowRepaintsWhileAToneSounds();
+    void slotClicksDuringAToneSoundInOrder();
+    void loopPlayStopsByKeyboardAlone();
+    void closeDuringAToneEndsTheProgramAsTheToneEnds();
     void exitEndsTheProgram();
 
 private:
@@ -145,6 +149,23 @@ private:
         if (!cli.waitForFinished(60000) || cli.exitCode() != 0 || !wave.open(QIODevice::ReadOnly))
             return {};
         return wave.readAll();
+    }
+    // One pass of digits with the built-in settings and tones of this length.
+    static QByteArray renderedDigits(const QString& digits, double seconds)
+    {
+        ConsoleSettings settings = ConsoleSettings::builtInDefaults();
+        settings.durationSeconds = seconds;
+        QString error;
+        const std::optional<QByteArray> wave = renderPass(digits, settings, &error);
+        if (!wave)
+            qFatal("cannot render %s: %s", qPrintable(digits), qPrintable(error));
+        return *wave;
+    }
+    // Sets the tone duration in the console, as typed, and leaves the field for slot's.
+    void setDuration(const QWidget& console, const QString& seconds, const char* slotField)
+    {
+        typeInto(main_, console, "NTime", seconds);
+        clickOn(main_, console, slotField);
     }
     // Names what the journey does next, for the report of a failure.
     void step(const char* what) { step_ = QString::fromLatin1(what); }
@@ -1269,6 +1290,118 @@ void TestJourneys::windowRepaintsWhileAToneSounds()
     QVERIFY2(repaintedMs, "this process was held up at every try");
     QVERIFY2(*repaintedMs <= 100,
              qPrintable(QStringLiteral("painted again after %1 ms").arg(*repaintedMs)));
+}
+
+// Two slot buttons clicked during a 3 s tone: the second tone follows the first without a
+// gap, and nothing waits for a later input.
+void TestJourneys::slotClicksDuringAToneSoundInOrder()
+{
+    if (SinkRecorder::sink().isEmpty())
+        QSKIP("no test sink set up for the tests (the test command sets one up)");
+    TToneFrm console;
+    step("set 3 s tones");
+    setDuration(console, QStringLiteral("3"), "Tbx4");
+
+    step("click slot 4's button, and slot 7's a second later");
+    SinkRecorder recorder;
+    const Recording heard = measureSound(recorder, [&] {
+        clickOn(main_, console, "BitBtn4");
+        QTest::qWait(1000);
+        clickOn(main_, console, "BitBtn7");
+        QTest::qWait(5600);
+    });
+    SONARITH_VERIFY_MEASURED(heard);
+    const PassVerdict verdict = comparePass(heard, renderedDigits(QStringLiteral("47"), 3));
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+}
+
+// A looping pass is ended by keyboard alone, by Tab to "Stop Play" and by Escape: the focus
+// stays where the user put it while the digits are shown, and the sound ends with its tone.
+void TestJourneys::loopPlayStopsByKeyboardAlone()
+{
+    if (SinkRecorder::sink().isEmpty())
+        QSKIP("no test sink set up for the tests (the test command sets one up)");
+    TToneFrm console;
+    step("type MARY into the data field; Loop Play is on");
+    typeInto(main_, console, "DataBx", QStringLiteral("MARY"));
+    QVERIFY(findControl<QCheckBox>(console, "LoopBx")->isChecked());
+
+    // Each way starts the loop by keys and stops it with one key during the second pass. A key
+    // pressed within half a second of Play disarms the pass, so the first way waits that out.
+    struct Way
+    {
+        const char* step;
+        std::function<void()> start;
+        const char* stopKey;
+    };
+    const Way ways[] = {{"Tab to Play, Space, then Tab to Stop Play and Space",
+                         [] {
+                             for (int i = 0; i < 4; ++i)
+                                 desktop::key(QStringLiteral("Tab"));
+                             desktop::key(QStringLiteral("space"));
+                             QTest::qWait(1000);
+                             desktop::key(QStringLiteral("Tab"));
+                         },
+                         "space"},
+                        {"Shift+Tab to Play, Space, then Escape",
+                         [] {
+                             desktop::key(QStringLiteral("shift+Tab"));
+                             desktop::key(QStringLiteral("space"));
+                         },
+                         "Escape"}};
+    for (const Way& way : ways) {
+        step(way.step);
+        double stoppedAt = 0;
+        SinkRecorder recorder;
+        const Recording heard = measureSound(recorder, [&] {
+            way.start();
+            // Into the second pass: the focus has had time to move if anything moved it.
+            QTest::qWait(3000);
+            stoppedAt = SinkRecorder::clock();
+            desktop::key(QString::fromLatin1(way.stopKey));
+            QTest::qWait(2000);
+        });
+        SONARITH_VERIFY_MEASURED(heard);
+        const qsizetype last = heard.lastSound();
+        QVERIFY2(last > 0, "nothing was heard");
+        // The tone sounding at the key press ends whole (0.5 s); nothing follows.
+        const double lateMs = (heard.heardAt(last) - stoppedAt) * 1000;
+        QVERIFY2(lateMs < 600,
+                 qPrintable(QStringLiteral("sound went on %1 ms after the key").arg(lateMs)));
+    }
+}
+
+// The window's close button pressed during a 10 s tone: the window goes at once, the tone is
+// heard out whole, and the program ends as it ends, by the path Exit takes.
+void TestJourneys::closeDuringAToneEndsTheProgramAsTheToneEnds()
+{
+    if (SinkRecorder::sink().isEmpty())
+        QSKIP("no test sink set up for the tests (the test command sets one up)");
+    TToneFrm console;
+    step("set 10 s tones and play slot 1");
+    setDuration(console, QStringLiteral("10"), "Tbx1");
+    SinkRecorder recorder;
+    QString error;
+    QVERIFY2(recorder.start(&error), qPrintable(error));
+    clickOn(main_, console, "BitBtn1");
+    QTest::qWait(1000);
+
+    step("close the window as the window manager does");
+    desktop::closeAsWindowManager(main_);
+    QVERIFY(program_->waitUntilGone(QStringLiteral("Sonarith Ver. 1.50"), 1000));
+    QVERIFY(endsAfterTheDonationWindow());
+    const double endedAt = SinkRecorder::clock();
+    QTest::qWait(300);
+    const Recording heard = recorder.stop();
+    SONARITH_VERIFY_MEASURED(heard);
+
+    step("the tone was heard whole, and the program ended with it");
+    const PassVerdict verdict = comparePass(heard, renderedDigits(QStringLiteral("1"), 10));
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+    const double toneEnd = heard.heardAt(verdict.end);
+    QVERIFY2(endedAt < toneEnd + 1.0,
+             qPrintable(QStringLiteral("the program ended %1 ms after the tone")
+                            .arg(qRound((endedAt - toneEnd) * 1000))));
 }
 
 void TestJourneys::exitEndsTheProgram()

@@ -4,6 +4,7 @@
 #include "console/exportpass.h"
 #include "console/sequence.h"
 #include "console/slotsound.h"
+#include "console/soundpass.h"
 #include "console/tonesettings.h"
 #include "console/ui/envelopedrawing.h"
 #include "console/ui/tonebrowser.h"
@@ -125,86 +126,7 @@ QString withSettingsSuffix(const QString& path)
     return withSuffix(path, QStringLiteral("tns"));
 }
 
-// An hourglass for as long as it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
-
-// A pass as the window plays it: while a tone is handed over ahead of its time, the window
-// handles its input, so that a Stop pressed near the end of a tone drops the next one before it
-// is heard; the pass ends once its sound has been heard out.
-class TToneFrm::PassScope
-{
-public:
-    explicit PassScope(TToneFrm& form) : form_(form)
-    {
-        form_.passRunning_ = true;
-        SoundOutput::instance().setBetweenSounds([this] { form_.CheckStop(); });
-    }
-    ~PassScope()
-    {
-        SoundOutput::instance().drain();
-        SoundOutput::instance().setBetweenSounds({});
-        form_.passRunning_ = false;
-    }
-    PassScope(const PassScope&) = delete;
-    PassScope& operator=(const PassScope&) = delete;
-
-private:
-    TToneFrm& form_;
-};
-
-// A pass of the digit string as the window plays it: the sounding character selected in the
-// numerology field, the window handling its input between characters.
-class TToneFrm::PassPlayer final : public sequence::Player
-{
-public:
-    explicit PassPlayer(TToneFrm& form) : form_(form) {}
-
-    // The character is selected as its sound is heard: the play that follows hands its tone
-    // over well before it, and holds the event loop until shortly before the tone ends.
-    void show(qsizetype index) override
-    {
-        // The action may run after the pass, as its last tones are heard.
-        SoundOutput::instance().setHeardAction([form = &form_, index] {
-            form->ui->NumbBx->setFocus();
-            form->ui->NumbBx->setSelection(int(index), 1);
-            form->ui->NumbBx->repaint();
-        });
-    }
-    void playSlot(int slot) override
-    {
-        form_.generators_[std::size_t(slot)]->PlayADSR();
-        showUnheard();
-    }
-    void pause() override
-    {
-        form_.DelayMs(form_.pauseMs_);
-        showUnheard();
-    }
-    bool stopRequested() override
-    {
-        showUnheard();
-        return form_.CheckStop();
-    }
-
-private:
-    // A character with nothing to sound, or whose play did not start, is shown all the same.
-    static void showUnheard()
-    {
-        if (const auto action = SoundOutput::instance().takeHeardAction())
-            action();
-    }
-
-    TToneFrm& form_;
-};
 
 TToneFrm::TToneFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TToneFrm>())
 {
@@ -214,20 +136,11 @@ TToneFrm::TToneFrm(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     FormCreate();
     // Key preview: every key meant for a control of this window is seen here first.
     qApp->installEventFilter(this);
-    // While a tone sounds the windows go on painting and answering the desktop; what the user
-    // does, and the play timers, wait until it ends.
-    SoundOutput::instance().setWhileWaiting([this] {
-        const bool was = std::exchange(waitingOnSound_, true);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::X11ExcludeTimers);
-        waitingOnSound_ = was;
-    });
 }
 
 // The help windows close with the main window.
 TToneFrm::~TToneFrm()
 {
-    SoundOutput::instance().setWhileWaiting({});
     helpHook_.reset();
     helpViewer_->CloseAll();
 }
@@ -304,6 +217,7 @@ void TToneFrm::setUpControls()
 
 void TToneFrm::connectHandlers()
 {
+    connectPass();
     connect(ui->DataBx, &QLineEdit::textChanged, this, &TToneFrm::DataBxChange);
     connect(ui->MthBtn, &QPushButton::clicked, this, &TToneFrm::MthBtnClick);
     connect(ui->SpaceBx, &QCheckBox::toggled, this, &TToneFrm::SpaceBxClick);
@@ -522,95 +436,6 @@ void TToneFrm::ClearBtnClick()
     ui->DataBx->setFocus();
 }
 
-void TToneFrm::StopBtnClick()
-{
-    stopRequest_ = true;
-    Timer1->stop();
-    Timer2->stop();
-    for (TToneGen* generator : generators_)
-        generator->Stop();
-    // A pass hands its next tone over before the one heard ends: that one goes too.
-    SoundOutput::instance().dropQueued();
-}
-
-// A press while a pass runs is ignored; the running pass goes on.
-void TToneFrm::PlayBtnClick()
-{
-    if (passRunning_)
-        return;
-    stopRequest_ = false;
-    Timer1->start();
-}
-
-void TToneFrm::PlayAllBtnClick()
-{
-    if (passRunning_)
-        return;
-    stopRequest_ = false;
-    Timer2->start();
-}
-
-void TToneFrm::Timer1Timer()
-{
-    Timer1->stop();
-    bool completed = false;
-    {
-        const PassScope pass(*this);
-        completed = playDigits();
-    }
-    if (completed && ui->LoopBx->isChecked())
-        Timer1->start();
-}
-
-bool TToneFrm::playDigits()
-{
-    pauseMs_ = slotsound::milliseconds(ui->NTime->number().value_or(0));
-    {
-        const WaitCursor busy;
-        for (int i = 0; i < kSlotCount; ++i) {
-            if (toneFlags_[i]) {
-                generators_[i]->SetFrequency(slotFields_[i]->wholeValue());
-                generators_[i]->PrepareADSR();
-            }
-        }
-    }
-    toneFlags_.fill(false);
-
-    PassPlayer player(*this);
-    return sequence::runPass(ui->NumbBx->text(), player);
-}
-
-void TToneFrm::Timer2Timer()
-{
-    Timer2->stop();
-    {
-        const PassScope pass(*this);
-        for (int i = 0; i < kSlotCount; ++i) {
-            slotFields_[i]->setFocus();
-            GetTone(i);
-            if (CheckStop())
-                return;
-            BitBtnClick(i);
-        }
-    }
-    if (ui->LoopBx->isChecked())
-        Timer2->start();
-}
-
-bool TToneFrm::CheckStop()
-{
-    QCoreApplication::processEvents();
-    return stopRequest_;
-}
-
-// Silence through the sound output, so that a pause lasts as long in what is heard as a
-// tone does; the window handles no input meanwhile, as while a tone sounds.
-void TToneFrm::DelayMs(int ms)
-{
-    SoundOutput::instance().playSilence(ms);
-}
-
-// The generators play no lower than 20 Hz: a slot set below says so in its hint.
 void TToneFrm::showPlayedFrequency(int slot)
 {
     NumericEdit* field = slotFields_[slot];
@@ -627,22 +452,6 @@ void TToneFrm::GetTone(int slot)
     for (int i = 0; i < kSlotCount; ++i)
         slotFields_[i]->setFieldColor(i == slot ? palette().color(QPalette::Base)
                                                 : kOtherSlotColor);
-}
-
-void TToneFrm::prepareSlot(int slot)
-{
-    if (!toneFlags_[slot])
-        return;
-    const WaitCursor busy;
-    generators_[slot]->SetFrequency(slotFields_[slot]->wholeValue());
-    generators_[slot]->PrepareADSR();
-    toneFlags_[slot] = false;
-}
-
-void TToneFrm::BitBtnClick(int slot)
-{
-    prepareSlot(slot);
-    generators_[slot]->PlayADSR();
 }
 
 void TToneFrm::ToolButton1Click()
@@ -867,6 +676,8 @@ void TToneFrm::loadSettingsFile(const QString& path)
         UiServices::instance().showMessage(this, message, UiServices::MessageKind::Error);
         return;
     }
+    // What plays was made of the settings being replaced.
+    StopBtnClick();
     ui->DataBx->clear();
     applyLines(*lines);
     // The file's numerology text survives the reactions of the lines after it.
@@ -939,10 +750,16 @@ bool TToneFrm::FormKeyDown(QKeyEvent* event)
     // A key press cancels a pass that is waiting to start.
     Timer1->stop();
     Timer2->stop();
-    if (event->key() != Qt::Key_F1)
+    switch (event->key()) {
+    case Qt::Key_F1:
+        HelpBtnClick();
+        return true;
+    case Qt::Key_Escape:
+        StopBtnClick();
+        return true;
+    default:
         return false;
-    HelpBtnClick();
-    return true;
+    }
 }
 
 void TToneFrm::HelpBtnClick()
@@ -1027,7 +844,8 @@ void TToneFrm::closeEvent(QCloseEvent* event)
     stopRequest_ = true;
     Timer1->stop();
     Timer2->stop();
-    // A running pass ends with the tone heard: the one handed over after it is not heard.
+    // A running pass ends with the tone heard: the one queued after it is not heard.
+    pass_->stop();
     SoundOutput::instance().dropQueued();
     hide();
     // One close in four asks for a donation before the program ends.

@@ -3,6 +3,7 @@
 #include "console/consolesettings.h"
 #include "controls/uiservices.h"
 #include "soundfile/soundformat.h"
+#include "tonegen/soundoutput.h"
 
 #include <QWidget>
 #include <array>
@@ -19,6 +20,7 @@ class QKeyEvent;
 class QPushButton;
 class QSlider;
 class QTimer;
+class SoundPass;
 class QToolButton;
 class TToneGen;
 class ToneBrowser;
@@ -52,6 +54,8 @@ public:
     int CurrentSlot() const { return currentSlot_; }
     const Flags& ToneFlags() const { return toneFlags_; }
     bool StopRequest() const { return stopRequest_; }
+    // A pass of the digit string or of the slots runs (not only armed).
+    bool PassRunning() const;
     int PauseMs() const { return pauseMs_; }
 
     // The math calculator that "Calculator" shows.
@@ -104,8 +108,6 @@ public Q_SLOTS:
     // Shows a topic of the help file: its topic path ("::/html/veln7lf6.htm") appended to
     // HelpFilePath. Every window's help goes through here.
     void OpenHelpTopic(const QString& topic);
-    // True while a tone sounds and the windows only paint: nothing may start then.
-    bool WaitingOnSound() const { return waitingOnSound_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,11 +116,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class PassScope;
-    class PassPlayer;
-
     void setUpControls();
     void connectHandlers();
+    void connectPass();
     void FormCreate();
     void FormShow();
     // True when the key was the window's own (F1), not to be passed on.
@@ -131,10 +131,9 @@ private:
     void showPlayedFrequency(int slot);
     void BitBtnClick(int slot);
     void prepareSlot(int slot);
-    bool CheckStop();
-    void DelayMs(int ms);
-    // One pass of the digit string; true when it ran to its end.
-    bool playDigits();
+    void DelayMs(int ms, SoundOutput::Cues cues);
+    void passHeard(qsizetype index);
+    void passFinished();
 
     void applyDefaults(const ConsoleSettings& settings);
     // Applies the lines of a settings file, read whole by readSettingsFile, through the
@@ -178,9 +177,11 @@ private:
     Flags toneFlags_{};
     bool stopRequest_ = false;
     int pauseMs_ = 0;
-    bool passRunning_ = false;
+    SoundPass* pass_ = nullptr;
+    bool passOfSlots_ = false;
+    // The digit string the running pass plays.
+    QString passDigits_;
     bool shownOnce_ = false;
-    bool waitingOnSound_ = false;
     // The data field still holds the text it started with.
     bool startupText_ = false;
     // The kind of file Export Sound offers first: the one chosen last.

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void selectionFollowsTheSoundPassAfterPass();
     void pauseLastsOneDuration();
     void stopEndsThePassAfterTheToneInProgress();
+    void inputDuringAPass_data();
+    void inputDuringAPass();
     void loopRearmsAfterAPass();
     void keyCancelsAnArmedPass();
     void closingEndsThePass();
@@ -68,8 +70,8 @@ private:
         return findControl<T>(*form, name);
     }
     void prepare(const char* digits, const char* seconds, bool loop);
-    // One pass of the numerology field rendered from the settings "Save" writes.
-    QByteArray renderedPass() const;
+    // One pass of the numerology field (or of digits) rendered from the settings "Save" writes.
+    QByteArray renderedPass(const QString& digits = {}) const;
     Recording record(int ms, const std::function<void()>& start);
 
     RecordingUiServices services;
@@ -117,7 +119,7 @@ void TestSequencer::prepare(const char* digits, const char* seconds, bool loop)
     control<QLineEdit>("NumbBx")->setText(QString::fromLatin1(digits));
 }
 
-QByteArray TestSequencer::renderedPass() const
+QByteArray TestSequencer::renderedPass(const QString& digits) const
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pass.tns"));
@@ -127,7 +129,8 @@ QByteArray TestSequencer::renderedPass() const
     if (form->saveSettingsFile(path) && file.open(QIODevice::ReadOnly)) {
         if (const auto settings =
                 tonesettings::settingsOf(tonesettings::readLines(file.readAll()), &error))
-            wave = renderPass(control<QLineEdit>("NumbBx")->text(), *settings, &error);
+            wave = renderPass(digits.isEmpty() ? control<QLineEdit>("NumbBx")->text() : digits,
+                              *settings, &error);
     }
     if (!wave)
         qFatal("cannot render the pass: %s", qPrintable(error));
@@ -142,9 +145,11 @@ Recording TestSequencer::record(int ms, const std::function<void()>& start)
     });
 }
 
+// The digits are shown as they sound without taking the keyboard from the field the user is in.
 void TestSequencer::passPlaysTheDigitsBackToBack()
 {
     prepare("4197", "0.5", false);
+    control("DataBx")->setFocus();
     const Recording heard = record(3000, [&] { control<QPushButton>("PlayBtn")->click(); });
     SONARITH_VERIFY_MEASURED(heard);
     const PassVerdict verdict = comparePass(heard, renderedPass());
@@ -152,6 +157,7 @@ void TestSequencer::passPlaysTheDigitsBackToBack()
     const auto& numbers = *control<QLineEdit>("NumbBx");
     QCOMPARE(numbers.selectionStart(), 3);
     QCOMPARE(numbers.selectedText(), QStringLiteral("7"));
+    QVERIFY(control("DataBx")->hasFocus());
     QVERIFY(!control<QTimer>("Timer1")->isActive());
 }
 
@@ -229,6 +235,62 @@ void TestSequencer::stopEndsThePassAfterTheToneInProgress()
     QVERIFY(!control<QTimer>("Timer1")->isActive());
     QVERIFY(!control<QTimer>("Timer2")->isActive());
     QVERIFY(form->StopRequest());
+}
+
+// What the console does with each input made during a pass's second tone: the pass goes on,
+// or it ends once that tone has ended (and a slot's tone follows it).
+void TestSequencer::inputDuringAPass_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("heard");  // the digits heard whole, back to back, and no more
+    QTest::newRow("Play") << "PlayBtn"
+                          << "4197";
+    QTest::newRow("Play All") << "PlayAllBtn"
+                              << "4197";
+    QTest::newRow("typing in the data field") << "typing"
+                                              << "4197";
+    QTest::newRow("Clear") << "ClearBtn"
+                           << "4197";
+    QTest::newRow("a slot's button") << "BitBtn1"
+                                     << "411";
+    QTest::newRow("Load") << "load"
+                          << "41";
+    QTest::newRow("Export Sound") << "ExportBtn"
+                                  << "41";
+    QTest::newRow("an envelope slider") << "TrackBar2"
+                                        << "41";
+}
+
+void TestSequencer::inputDuringAPass()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, heard);
+    prepare("4197", "0.3", false);
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("same.tns"));
+    QVERIFY(form->saveSettingsFile(settings));
+    const QByteArray expected = renderedPass(heard);
+    const auto act = [&] {
+        if (input == u"typing")
+            QTest::keyClicks(control("DataBx"), QStringLiteral("X"));
+        else if (input == u"load")
+            form->loadSettingsFile(settings);
+        else if (input == u"TrackBar2")
+            control<QSlider>("TrackBar2")->setValue(90);
+        else
+            control<QPushButton>(qPrintable(input))->click();
+    };
+    const Recording recording = record(2500, [&] {
+        control<QPushButton>("PlayBtn")->click();
+        QTimer::singleShot(500 + 450, form.get(), act);
+    });
+    SONARITH_VERIFY_MEASURED(recording);
+    const PassVerdict verdict = comparePass(recording, expected);
+    QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+    QVERIFY2(recording.lastSound() < verdict.end,
+             qPrintable(QStringLiteral("sound after the pass, at frame %1 of %2")
+                            .arg(recording.lastSound())
+                            .arg(verdict.end)));
 }
 
 void TestSequencer::loopRearmsAfterAPass()

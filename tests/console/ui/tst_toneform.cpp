@@ -50,6 +50,7 @@ private Q_SLOTS:
     void stopIsPerformed_data();
     void stopIsPerformed();
     void anyKeyDisarmsTimers();
+    void escapeStopsAndTypesNothing();
 
     void calculatorOpensModally();
     void enterPressesTheFocusedButton();
@@ -376,7 +377,6 @@ void TestToneForm::numerologyKeyFilter_data()
     QTest::newRow("paste shortcut") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << false;
     QTest::newRow("copy shortcut") << int(Qt::Key_C) << int(Qt::ControlModifier) << "" << false;
     QTest::newRow("enter") << int(Qt::Key_Return) << none << "\r" << false;
-    QTest::newRow("escape") << int(Qt::Key_Escape) << none << "\x1b" << false;
 }
 
 void TestToneForm::numerologyKeyFilter()
@@ -434,6 +434,22 @@ void TestToneForm::anyKeyDisarmsTimers()
     }
     // A key does not ask for a Stop: a pass in progress goes on.
     QVERIFY(!form->StopRequest());
+}
+
+// Escape is "Stop Play" from any control of the window; it types nothing and does not beep.
+void TestToneForm::escapeStopsAndTypesNothing()
+{
+    showActive();
+    field("NumbBx")->setText(QStringLiteral("12"));
+    for (const char* name : {"DataBx", "NumbBx", "MthBtn"}) {
+        form->PlayBtnClick();
+        QVERIFY(!form->StopRequest());
+        QTest::keyClick(control(name), Qt::Key_Escape);
+        QVERIFY2(form->StopRequest(), name);
+        QVERIFY2(!timer("Timer1")->isActive(), name);
+    }
+    QCOMPARE(field("NumbBx")->text(), QStringLiteral("12"));
+    QCOMPARE(services.beeps, 0);
 }
 
 void TestToneForm::calculatorOpensModally()

@@ -1,0 +1,59 @@
+#include "console/soundpass.h"
+
+#include <utility>
+
+SoundPass::SoundPass(QObject* parent) : QObject(parent) {}
+
+void SoundPass::start(Source source)
+{
+    stop();
+    source_ = std::move(source);
+    running_ = true;
+    exhausted_ = false;
+    queued_ = 0;
+    queueNext();
+}
+
+void SoundPass::stop()
+{
+    ++generation_;
+    source_ = nullptr;
+    if (std::exchange(running_, false))
+        SoundOutput::instance().dropQueued();
+}
+
+void SoundPass::queueNext()
+{
+    std::optional<Step> step = source_ ? source_() : std::nullopt;
+    if (!step) {
+        exhausted_ = true;
+        if (queued_ == 0)
+            finish();
+        return;
+    }
+    const quint64 generation = generation_;
+    const quint64 serial = ++queued_;
+    SoundOutput::Cues cues;
+    cues.receiver = this;
+    cues.heard = [this, generation, index = step->index] {
+        if (generation == generation_)
+            Q_EMIT heard(index);
+    };
+    cues.handOver = [this, generation] {
+        if (generation == generation_)
+            queueNext();
+    };
+    cues.ended = [this, generation, serial] {
+        if (generation == generation_ && exhausted_ && serial == queued_)
+            finish();
+    };
+    step->queueSound(std::move(cues));
+}
+
+void SoundPass::finish()
+{
+    ++generation_;
+    source_ = nullptr;
+    running_ = false;
+    Q_EMIT finished();
+}
