@@ -200,16 +200,28 @@ int runRender(const QStringList& arguments)
     const QStringList texts = parser.positionalArguments();
     request.tags = exportpass::tagsOf(texts.isEmpty() ? ready.digits : texts.front(), ready.digits,
                                       ready.settings.method);
+    // What the user may not have meant, said once the file is there.
+    QStringList notes;
+    const std::optional<soundfile::Format> named =
+        soundfile::formatOfSuffix(QFileInfo(path).suffix());
+    if (parser.isSet(format) && named && *named != *chosen)
+        notes << QStringLiteral("writing %1 into %2, whose extension says %3")
+                     .arg(soundfile::nameOf(*chosen), path, soundfile::nameOf(*named));
+    const bool lossy = *chosen == soundfile::Format::Ogg || *chosen == soundfile::Format::Opus ||
+                       *chosen == soundfile::Format::Mp3;
+    if (parser.isSet(quality) && !lossy)
+        notes << QStringLiteral("--quality has no effect on %1, which is not compressed with loss")
+                     .arg(soundfile::nameOf(*chosen));
 
     const soundfile::Written written =
-        exportpass::exportPass(ready.digits, ready.settings, request);
+        exportpass::exportPassTo(path, ready.digits, ready.settings, request);
+    if (written.fileFailed)
+        return fail(IoFailure,
+                    QStringLiteral("render: cannot write %1: %2").arg(path, written.error));
     if (!written.ok())
         return fail(BadInput, QStringLiteral("render: ") + written.error);
-    QString error;
-    if (!fileio::saveFile(path, written.bytes, &error))
-        return fail(IoFailure, QStringLiteral("render: cannot write %1: %2").arg(path, error));
     // Told once the file is there: a file that could not be written has nothing to warn of.
-    for (const QString& warning : written.warnings)
+    for (const QString& warning : notes + written.warnings)
         warn(QStringLiteral("render: ") + warning);
     return Success;
 }

@@ -1,6 +1,7 @@
 #include "console/exportpass.h"
 
 #include "console/render.h"
+#include "console/sequence.h"
 #include "console/slotsound.h"
 #include "numerology/letters.h"
 #include "soundfile/encoder.h"
@@ -8,11 +9,11 @@
 #include "tonegen/tonegen.h"
 #include "tonegen/waveimage.h"
 
+#include "fileio/output.h"
+
 #include <array>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <set>
-#include <thread>
 
 namespace exportpass {
 
@@ -53,73 +54,77 @@ soundfile::Written midiOf(const QString& digits, const ConsoleSettings& settings
     return written;
 }
 
-// The pass made on a thread of its own while the encoder takes each second of it as it is made.
-soundfile::Written encodedPass(const QString& digits, const ConsoleSettings& settings,
-                               const Request& request)
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    const char* file = nullptr;
-    qsizetype made = 0;
-    qsizetype total = -1;  // not yet laid out
-    bool ended = false;
-    bool withdrawn = false;  // the bytes are about to be freed
-    bool released = false;   // the encoder reads them no more
-    std::optional<QByteArray> wave;
-    QString error;
-    std::thread maker([&] {
-        std::optional<QByteArray> done = renderPass(
-            digits, settings, &error, [&](const char* bytes, qsizetype n, qsizetype all) {
-                std::unique_lock lock(mutex);
-                if (!bytes) {
-                    withdrawn = true;
-                    changed.notify_all();
-                    changed.wait(lock, [&] { return released; });
-                    return;
-                }
-                file = bytes;
-                made = n;
-                total = all;
-                changed.notify_all();
-            });
-        const std::lock_guard lock(mutex);
-        wave = std::move(done);
-        ended = true;
-        changed.notify_all();
-    });
+// The pass's samples handed on a tenth of a second at a time, so that progress is told often
+// and a cancel is heard at once.
+constexpr qsizetype kPieceFrames = 9600;
 
+// The pass written into output as its samples are made: a WAVE header and the samples, or the
+// encoder's file.
+soundfile::Written streamPass(const QString& digits, const ConsoleSettings& settings,
+                              const Request& request, fileio::Output& output)
+{
     soundfile::Written written;
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return total >= 0 || ended || withdrawn; });
-    if (total >= 0 && !withdrawn) {
-        const synthesis::SampleFormat format = synthesis::SampleFormat::of(tg16Bit, tgHiQ, false);
-        const qsizetype header = waveimage::kHeaderSize;
-        soundfile::Pcm pcm{
-            QByteArrayView(file + header, total - header), format.rate, format.channels, {}};
-        pcm.ready = [&](qsizetype frames) {
-            std::unique_lock wait(mutex);
-            const qsizetype needed = header + frames * format.frameSize();
-            changed.wait(wait, [&] { return made >= needed || ended || withdrawn; });
-            if (withdrawn || (ended && !wave)) {
-                released = true;
-                changed.notify_all();
+    PassSamples pass(digits, settings);
+    const synthesis::SampleFormat format = PassSamples::format();
+    std::unique_ptr<soundfile::Encoder> encoder;
+    if (request.format == soundfile::Format::Wav) {
+        if (pass.dataLength() > std::int64_t(0xffffffffu) - 36) {
+            written.error = QStringLiteral("the sound would be longer than a WAVE file can hold");
+            return written;
+        }
+        std::uint8_t header[waveimage::kHeaderSize];
+        waveimage::writeHeader(header, format, std::uint32_t(pass.dataLength()));
+        if (!output.write(reinterpret_cast<const char*>(header), sizeof header)) {
+            written.error = QStringLiteral("cannot write the file");
+            return written;
+        }
+    } else {
+        encoder = soundfile::Encoder::create(request.format, format.rate, format.channels,
+                                             request.quality, request.tags, output, &written.error);
+        if (!encoder)
+            return written;
+    }
+    std::int64_t done = 0;
+    const bool made = pass.forEachPiece(
+        kPieceFrames * format.frameSize(),
+        [&](QByteArrayView piece) {
+            const bool ok =
+                encoder ? encoder->write(reinterpret_cast<const std::int16_t*>(piece.data()),
+                                         std::size_t(piece.size() / format.frameSize()))
+                        : output.write(piece.data(), piece.size());
+            if (!ok) {
+                written.error =
+                    encoder ? encoder->error() : QStringLiteral("cannot write the file");
+                return false;
+            }
+            done += piece.size();
+            if (request.progress && !request.progress(double(done) / double(pass.dataLength()))) {
+                written.cancelled = true;
                 return false;
             }
             return true;
-        };
-        lock.unlock();
-        written =
-            soundfile::encode(request.format, pcm, request.quality, request.tags, request.progress);
-        lock.lock();
+        },
+        &written.error);
+    if (made && written.ok() && encoder && !encoder->finish())
+        written.error = encoder->error();
+    return written;
+}
+
+soundfile::Written writePass(const QString& digits, const ConsoleSettings& settings,
+                             const Request& request, fileio::Output& output)
+{
+    soundfile::Written written;
+    if (!sequence::nextSound(digits, 0)) {
+        written.error = QStringLiteral("there is nothing to export: the digit string holds no "
+                                       "digit and no pause");
+        return written;
     }
-    released = true;
-    changed.notify_all();
-    lock.unlock();
-    maker.join();
-    if (!wave) {
-        written = {};
-        written.error = error;
-    }
+    if (request.format != soundfile::Format::Midi)
+        return streamPass(digits, settings, request, output);
+    written = midiOf(digits, settings, request);
+    if (written.ok() && !output.write(written.bytes.constData(), written.bytes.size()))
+        written.error = QStringLiteral("cannot write the file");
+    written.bytes.clear();
     return written;
 }
 
@@ -152,14 +157,31 @@ int programOf(int waveItem)
 soundfile::Written exportPass(const QString& digits, const ConsoleSettings& settings,
                               const Request& request)
 {
-    if (request.format == soundfile::Format::Midi)
-        return midiOf(digits, settings, request);
-    if (request.format != soundfile::Format::Wav)
-        return encodedPass(digits, settings, request);
+    fileio::MemoryOutput memory;
+    soundfile::Written written = writePass(digits, settings, request, memory);
+    if (written.ok())
+        written.bytes = memory.take();
+    return written;
+}
+
+soundfile::Written exportPassTo(const QString& path, const QString& digits,
+                                const ConsoleSettings& settings, const Request& request)
+{
     soundfile::Written written;
-    std::optional<QByteArray> wave = renderPass(digits, settings, &written.error);
-    if (wave)
-        written.bytes = std::move(*wave);
+    fileio::StreamedFile file(path);
+    if (!file.open(&written.error)) {
+        written.fileFailed = true;
+        return written;
+    }
+    written = writePass(digits, settings, request, file);
+    if (!file.errorString().isEmpty()) {
+        written.error = file.errorString();
+        written.fileFailed = true;
+    }
+    if (!written.ok())
+        return written;
+    if (!file.commit(&written.error))
+        written.fileFailed = true;
     return written;
 }
 

@@ -13,7 +13,7 @@ struct Request
     soundfile::Format format = soundfile::Format::Wav;
     int quality = soundfile::kDefaultQuality;  // lossy formats, 0 to 10
     soundfile::Tags tags;
-    soundfile::Progress progress;  // told while a compressed file is encoded
+    soundfile::Progress progress;  // told a few times a second while the file is made
 };
 
 // What a file made of the data text and its digits says of itself: the text as title, the digits
@@ -29,7 +29,14 @@ int programOf(int waveItem);
 // Vorbis, Opus and MP3 encoded from them; MIDI with one note per digit, each the slot's frequency
 // for the tone's length, and "P" pauses as rests. A MIDI frequency out of reach is clamped and
 // named in the warnings.
+// A pass with no digit and no pause is refused: there is nothing to export.
 soundfile::Written exportPass(const QString& digits, const ConsoleSettings& settings,
                               const Request& request);
+
+// The same file written to path as it is made, in bounded memory whatever the pass's length:
+// the file at path is replaced once the new one is whole, and not at all otherwise (an error, a
+// cancel); a path naming anything but a regular file is refused. The bytes are not returned.
+soundfile::Written exportPassTo(const QString& path, const QString& digits,
+                                const ConsoleSettings& settings, const Request& request);
 
 }  // namespace exportpass

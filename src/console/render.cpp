@@ -5,120 +5,103 @@
 #include "tonegen/tonegen.h"
 #include "tonegen/waveimage.h"
 
-#include <array>
-#include <memory>
+#include <algorithm>
+#include <new>
 
-namespace {
-
-class Renderer final : public sequence::Player
+PassSamples::PassSamples(const QString& digits, const ConsoleSettings& settings) : digits_(digits)
 {
-public:
-    explicit Renderer(const ConsoleSettings& settings)
-    {
-        for (std::size_t i = 0; i < generators_.size(); ++i) {
-            generators_[i] = std::make_unique<TToneGen>();
-            slotsound::setUpSlot(*generators_[i], int(i), settings);
+    for (std::size_t i = 0; i < generators_.size(); ++i) {
+        generators_[i] = std::make_unique<TToneGen>();
+        slotsound::setUpSlot(*generators_[i], int(i), settings);
+    }
+    // A pause is not limited as a tone's length is.
+    const std::int64_t pauseMs = std::max(slotsound::milliseconds(settings.durationSeconds), 0);
+    pauseBytes_ = synthesis::dataLength(format(), pauseMs);
+    const std::int64_t tone = synthesis::dataLength(format(), generators_[0]->Duration());
+    qsizetype at = 0;
+    while (const auto sound = sequence::nextSound(digits_, at)) {
+        at = sound->index + 1;
+        dataLength_ += sound->slot >= 0 ? tone : pauseBytes_;
+        ++steps_;
+    }
+}
+
+PassSamples::~PassSamples() = default;
+
+synthesis::SampleFormat PassSamples::format()
+{
+    return synthesis::SampleFormat::of(tg16Bit, tgHiQ, false);
+}
+
+bool PassSamples::forEachPiece(qsizetype maxBytes, const std::function<bool(QByteArrayView)>& take,
+                               QString* error)
+{
+    // Whole frames at a time.
+    const qsizetype piece =
+        std::max<qsizetype>(maxBytes / format().frameSize(), 1) * format().frameSize();
+    const QByteArray silence(piece, '\0');
+    qsizetype at = 0;
+    while (const auto sound = sequence::nextSound(digits_, at)) {
+        at = sound->index + 1;
+        QByteArrayView samples;
+        std::int64_t silent = 0;
+        if (sound->slot >= 0) {
+            TToneGen& generator = *generators_[std::size_t(sound->slot)];
+            bool built = false;
+            try {
+                built = generator.ImageSize() > 0 || generator.PrepareADSR();
+            } catch (const std::bad_alloc&) {
+                built = false;
+            }
+            if (!built) {
+                *error = QStringLiteral("not enough memory for a tone");
+                return false;
+            }
+            const QByteArrayView image = generator.GetDataBuffer();
+            samples = image.sliced(waveimage::kHeaderSize,
+                                   image.size() - waveimage::kHeaderSize - waveimage::kPaddingSize);
+        } else {
+            silent = pauseBytes_;
         }
-        // A pause is not limited as a tone's length is.
-        const std::int64_t pauseMs = std::max(slotsound::milliseconds(settings.durationSeconds), 0);
-        pauseBytes_ =
-            synthesis::dataLength(synthesis::SampleFormat::of(tg16Bit, tgHiQ, false), pauseMs);
-    }
-
-    // The whole file is laid out in one block, its length known before a sample is made;
-    // false when it would not fit in a WAVE file.
-    bool reserve(const QString& digits)
-    {
-        std::int64_t length = waveimage::kHeaderSize;
-        const std::int64_t tone = synthesis::dataLength(
-            synthesis::SampleFormat::of(tg16Bit, tgHiQ, false), generators_[0]->Duration());
-        for (const QChar c : digits) {
-            if (c >= u'0' && c <= u'9')
-                length += tone;
-            else if (c == u'P' || c == u'p')
-                length += pauseBytes_;
+        for (qsizetype from = 0; from < samples.size(); from += piece) {
+            if (!take(samples.sliced(from, std::min(piece, samples.size() - from))))
+                return true;
         }
-        if (length - waveimage::kHeaderSize > std::int64_t(0xffffffffu) - 36)
-            return false;
-        file_.reserve(qsizetype(length));
-        file_.resize(waveimage::kHeaderSize);
-        total_ = qsizetype(length);
-        tell();
-        return true;
-    }
-
-    void setProgress(const RenderProgress& made) { made_ = made; }
-
-    void show(qsizetype) override {}
-
-    void playSlot(int slot) override
-    {
-        TToneGen& generator = *generators_[std::size_t(slot)];
-        // Each slot's image is built once, at its first digit.
-        if (generator.ImageSize() == 0 && !generator.PrepareADSR()) {
-            failed_ = true;
-            return;
+        for (std::int64_t left = silent; left > 0; left -= piece) {
+            if (!take(
+                    QByteArrayView(silence).first(qsizetype(std::min<std::int64_t>(piece, left)))))
+                return true;
         }
-        const QByteArrayView image = generator.GetDataBuffer();
-        file_ += image.sliced(waveimage::kHeaderSize,
-                              image.size() - waveimage::kHeaderSize - waveimage::kPaddingSize);
-        tell();
     }
-
-    void pause() override
-    {
-        file_.append(qsizetype(pauseBytes_), '\0');
-        tell();
-    }
-    bool stopRequested() override { return failed_; }
-    bool failed() const { return failed_; }
-
-    QByteArray wave()
-    {
-        waveimage::writeHeader(reinterpret_cast<std::uint8_t*>(file_.data()),
-                               synthesis::SampleFormat::of(tg16Bit, tgHiQ, false),
-                               std::uint32_t(file_.size() - waveimage::kHeaderSize));
-        return std::move(file_);
-    }
-
-private:
-    void tell() const
-    {
-        if (made_)
-            made_(file_.constData(), file_.size(), total_);
-    }
-
-    std::array<std::unique_ptr<TToneGen>, 10> generators_;
-    RenderProgress made_;
-    qsizetype total_ = 0;
-    std::int64_t pauseBytes_ = 0;
-    bool failed_ = false;
-    QByteArray file_;
-};
-
-}  // namespace
+    return true;
+}
 
 std::optional<QByteArray> renderPass(const QString& digits, const ConsoleSettings& settings,
                                      QString* error)
 {
-    return renderPass(digits, settings, error, {});
-}
-
-std::optional<QByteArray> renderPass(const QString& digits, const ConsoleSettings& settings,
-                                     QString* error, const RenderProgress& made)
-{
-    Renderer renderer(settings);
-    renderer.setProgress(made);
-    if (!renderer.reserve(digits)) {
+    PassSamples pass(digits, settings);
+    if (pass.dataLength() > std::int64_t(0xffffffffu) - 36) {
         *error = QStringLiteral("the sound would be longer than a WAVE file can hold");
         return std::nullopt;
     }
-    sequence::runPass(digits, renderer);
-    if (renderer.failed()) {
-        if (made)
-            made(nullptr, 0, 0);
-        *error = QStringLiteral("not enough memory for a tone");
+    QByteArray file;
+    try {
+        file.reserve(qsizetype(waveimage::kHeaderSize + pass.dataLength()));
+    } catch (const std::bad_alloc&) {
+        *error = QStringLiteral("not enough memory for the sound");
         return std::nullopt;
     }
-    return renderer.wave();
+    file.resize(waveimage::kHeaderSize);
+    const bool made = pass.forEachPiece(
+        qsizetype(1) << 20,
+        [&file](QByteArrayView piece) {
+            file.append(piece);
+            return true;
+        },
+        error);
+    if (!made)
+        return std::nullopt;
+    waveimage::writeHeader(reinterpret_cast<std::uint8_t*>(file.data()), PassSamples::format(),
+                           std::uint32_t(file.size() - waveimage::kHeaderSize));
+    return file;
 }

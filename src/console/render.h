@@ -1,25 +1,51 @@
 #pragma once
 
 #include "console/consolesettings.h"
+#include "tonegen/synthesis.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
-// The sound of one pass of a digit string as a standard WAVE file (44-byte header and the
-// samples, no padding): each digit the samples its slot's generator plays, configured from
-// the settings as the console configures it; "P" or "p" silence of the pass's pause length;
-// anything else nothing. None, with the reason in error, when the sound would not fit in a
-// WAVE file (4 GiB) or a tone cannot be built.
+class TToneGen;
+
+// The samples of one pass of a digit string, made tone by tone: each digit the samples its
+// slot's generator plays, configured from the settings as the console configures it; "P" or
+// "p" silence of the pass's pause length; anything else nothing. Each slot's tone is built at
+// its first digit and kept, so that the pass takes no more memory than its ten tones.
+class PassSamples
+{
+public:
+    PassSamples(const QString& digits, const ConsoleSettings& settings);
+    ~PassSamples();
+    PassSamples(const PassSamples&) = delete;
+    PassSamples& operator=(const PassSamples&) = delete;
+
+    static synthesis::SampleFormat format();
+    // The length of the samples, in bytes.
+    std::int64_t dataLength() const { return dataLength_; }
+    // Whether the pass sounds at all (holds a digit or a pause).
+    bool empty() const { return steps_ == 0; }
+
+    // Hands the samples to take in order, at most maxBytes at a time; stops early when take
+    // answers false. False, with the reason in error, when a tone cannot be built.
+    bool forEachPiece(qsizetype maxBytes, const std::function<bool(QByteArrayView)>& take,
+                      QString* error);
+
+private:
+    QString digits_;
+    std::array<std::unique_ptr<TToneGen>, 10> generators_;
+    std::int64_t pauseBytes_ = 0;
+    std::int64_t dataLength_ = 0;
+    int steps_ = 0;
+};
+
+// The sound of one pass as a standard WAVE file (44-byte header and the samples, no padding).
+// None, with the reason in error, when the sound would not fit in a WAVE file (4 GiB) or a tone
+// cannot be built.
 std::optional<QByteArray> renderPass(const QString& digits, const ConsoleSettings& settings,
                                      QString* error);
-
-// Told how much of the file is made: its bytes (which never move while it is made), how many
-// are made, and how many there will be. First once the whole length is laid out (the header's
-// 44 bytes made, not yet written), then after each digit. When a tone cannot be built, told once
-// more with no bytes before they are freed: it must not return while anyone still reads them.
-using RenderProgress = std::function<void(const char* file, qsizetype made, qsizetype total)>;
-// As above, telling made as the file grows, so that another thread can take the samples made.
-std::optional<QByteArray> renderPass(const QString& digits, const ConsoleSettings& settings,
-                                     QString* error, const RenderProgress& made);

@@ -4,7 +4,6 @@
 #include <soxr.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,62 +11,44 @@ namespace soundfile {
 
 namespace {
 
-// The file grows in memory; it reaches the disk in one piece once it is whole.
-struct MemoryFile
+fileio::Output& outputOf(void* user)
 {
-    QByteArray bytes;
-    sf_count_t position = 0;
-};
+    return *static_cast<fileio::Output*>(user);
+}
 
 sf_count_t fileLength(void* user)
 {
-    return static_cast<MemoryFile*>(user)->bytes.size();
+    return outputOf(user).size();
 }
 
 sf_count_t seekTo(sf_count_t offset, int whence, void* user)
 {
-    auto* file = static_cast<MemoryFile*>(user);
+    fileio::Output& output = outputOf(user);
     sf_count_t base = 0;
     if (whence == SEEK_CUR)
-        base = file->position;
+        base = output.position();
     else if (whence == SEEK_END)
-        base = file->bytes.size();
+        base = output.size();
     const sf_count_t target = base + offset;
-    if (target < 0)
+    if (target < 0 || !output.seek(target))
         return -1;
-    file->position = target;
     return target;
 }
 
-sf_count_t readFrom(void* data, sf_count_t count, void* user)
+// The encoders only write: nothing is read back.
+sf_count_t readFrom(void*, sf_count_t, void*)
 {
-    auto* file = static_cast<MemoryFile*>(user);
-    const sf_count_t available = std::max<sf_count_t>(file->bytes.size() - file->position, 0);
-    const sf_count_t n = std::min(count, available);
-    if (n > 0)
-        std::memcpy(data, file->bytes.constData() + file->position, std::size_t(n));
-    file->position += n;
-    return n;
+    return 0;
 }
 
 sf_count_t writeTo(const void* data, sf_count_t count, void* user)
 {
-    auto* file = static_cast<MemoryFile*>(user);
-    const sf_count_t end = file->position + count;
-    if (end > file->bytes.size()) {
-        // Pages come a few kilobytes at a time: room grows by doubling, not by each page.
-        if (end > file->bytes.capacity())
-            file->bytes.reserve(qsizetype(std::max<sf_count_t>(end, 2 * file->bytes.capacity())));
-        file->bytes.resize(qsizetype(end));
-    }
-    std::memcpy(file->bytes.data() + file->position, data, std::size_t(count));
-    file->position = end;
-    return count;
+    return outputOf(user).write(static_cast<const char*>(data), count) ? count : 0;
 }
 
 sf_count_t tellOf(void* user)
 {
-    return static_cast<MemoryFile*>(user)->position;
+    return outputOf(user).position();
 }
 
 int majorFormatOf(Format format)
@@ -112,123 +93,128 @@ QString failure(SNDFILE* file, const char* what)
 
 }  // namespace
 
-Written encode(Format format, const Pcm& pcm, int quality, const Tags& tags,
-               const Progress& progress)
+struct Encoder::State
 {
-    Written result;
-    const int frameBytes = 2 * pcm.channels;
-    const sf_count_t frames = pcm.samples.size() / frameBytes;
-    const auto* samples = reinterpret_cast<const short*>(pcm.samples.data());
-
-    MemoryFile memory;
     SF_VIRTUAL_IO io{fileLength, seekTo, readFrom, writeTo, tellOf};
+    SndfilePtr file;
+    SoxrPtr resampler;
+    std::size_t channels = 1;
+    std::vector<float> resampled;
+};
+
+// The encoders are handed a few thousand frames at a time: the Vorbis encoder moves all it
+// holds along at every block it takes out, which makes large hand-overs slow.
+constexpr std::size_t kBlock = 4096;
+
+std::unique_ptr<Encoder> Encoder::create(Format format, int rate, int channels, int quality,
+                                         const Tags& tags, fileio::Output& output, QString* error)
+{
+    std::unique_ptr<Encoder> encoder(new Encoder);
+    State& state = *encoder->state_;
+    state.channels = std::size_t(channels);
+    state.resampled.resize(kBlock * state.channels);
     SF_INFO info{};
-    info.samplerate = fileRate(format, pcm.rate);
-    info.channels = pcm.channels;
+    info.samplerate = fileRate(format, rate);
+    info.channels = channels;
     info.format = majorFormatOf(format);
-    SndfilePtr file(sf_open_virtual(&io, SFM_WRITE, &info, &memory));
-    if (!file) {
-        result.error = failure(nullptr, "the sound library cannot write this format");
-        return result;
+    state.file.reset(sf_open_virtual(&state.io, SFM_WRITE, &info, &output));
+    if (!state.file) {
+        *error = failure(nullptr, "the sound library cannot write this format");
+        return nullptr;
     }
     // Tags and quality are taken only before the first sample.
     for (const auto& [kind, text] :
          {std::pair{SF_STR_TITLE, &tags.title}, std::pair{SF_STR_COMMENT, &tags.comment},
           std::pair{SF_STR_SOFTWARE, &tags.software}}) {
         if (!text->isEmpty())
-            sf_set_string(file.get(), kind, text->toUtf8().constData());
+            sf_set_string(state.file.get(), kind, text->toUtf8().constData());
     }
     if (isLossy(format)) {
         if (format != Format::Ogg) {
             int mode = SF_BITRATE_MODE_VARIABLE;
-            sf_command(file.get(), SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+            sf_command(state.file.get(), SFC_SET_BITRATE_MODE, &mode, sizeof mode);
         }
         double level = std::clamp(quality, 0, 10) / 10.0;
         // The MP3 encoder's lowest setting is just above the library's 0.
         if (format == Format::Mp3)
             level = std::max(level, 0.001);
-        if (!sf_command(file.get(), SFC_SET_VBR_ENCODING_QUALITY, &level, sizeof level)) {
-            result.error = failure(file.get(), "the quality was refused");
-            return result;
+        if (!sf_command(state.file.get(), SFC_SET_VBR_ENCODING_QUALITY, &level, sizeof level)) {
+            *error = failure(state.file.get(), "the quality was refused");
+            return nullptr;
         }
     }
-
-    SoxrPtr resampler;
-    if (info.samplerate != pcm.rate) {
+    if (info.samplerate != rate) {
         const soxr_io_spec_t types = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
-        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-        soxr_error_t error = nullptr;
-        resampler.reset(soxr_create(pcm.rate, info.samplerate, unsigned(pcm.channels), &error,
-                                    &types, &quality, nullptr));
-        if (error) {
-            result.error = QStringLiteral("cannot resample: %1").arg(QLatin1String(error));
-            return result;
+        const soxr_quality_spec_t spec = soxr_quality_spec(SOXR_HQ, 0);
+        soxr_error_t failed = nullptr;
+        state.resampler.reset(soxr_create(rate, info.samplerate, unsigned(channels), &failed,
+                                          &types, &spec, nullptr));
+        if (failed) {
+            *error = QStringLiteral("cannot resample: %1").arg(QLatin1String(failed));
+            return nullptr;
         }
     }
+    return encoder;
+}
 
-    // The encoders are handed a few thousand frames at a time: the Vorbis encoder moves all it
-    // holds along at every block it takes out, which makes large hand-overs slow.
-    constexpr std::size_t kBlock = 4096;
-    const auto channels = std::size_t(pcm.channels);
-    std::vector<float> resampled(kBlock * channels);
-    // Hands count frames (none: the end of the sound) to the resampler and encodes what comes
-    // out, until all of them went in and nothing more is ready.
-    const auto writeResampled = [&](const short* in, std::size_t count) -> bool {
-        std::size_t consumed = 0;
-        for (;;) {
-            std::size_t took = 0;
-            std::size_t made = 0;
-            const soxr_error_t error =
-                soxr_process(resampler.get(), in ? in + consumed * channels : nullptr,
-                             in ? count - consumed : 0, &took, resampled.data(), kBlock, &made);
-            if (error) {
-                result.error = QStringLiteral("cannot resample: %1").arg(QLatin1String(error));
-                return false;
-            }
-            consumed += took;
-            if (made > 0 && sf_writef_float(file.get(), resampled.data(), sf_count_t(made)) !=
-                                sf_count_t(made)) {
-                result.error = failure(file.get(), "cannot encode");
-                return false;
-            }
-            if (made < kBlock && (!in || consumed == count))
-                return true;
+Encoder::Encoder() : state_(std::make_unique<State>()) {}
+
+Encoder::~Encoder() = default;
+
+// Hands count frames (none: the end of the sound) to the resampler and encodes what comes out,
+// until all of them went in and nothing more is ready.
+bool Encoder::writeResampled(const std::int16_t* in, std::size_t count)
+{
+    State& state = *state_;
+    std::size_t consumed = 0;
+    for (;;) {
+        std::size_t took = 0;
+        std::size_t made = 0;
+        const soxr_error_t failed =
+            soxr_process(state.resampler.get(), in ? in + consumed * state.channels : nullptr,
+                         in ? count - consumed : 0, &took, state.resampled.data(), kBlock, &made);
+        if (failed) {
+            error_ = QStringLiteral("cannot resample: %1").arg(QLatin1String(failed));
+            return false;
         }
-    };
-    const auto write = [&](const short* in, std::size_t count) -> bool {
-        for (std::size_t at = 0; at < count; at += kBlock) {
-            const std::size_t n = std::min(kBlock, count - at);
-            if (resampler) {
-                if (!writeResampled(in + at * channels, n))
-                    return false;
-            } else if (sf_writef_short(file.get(), in + at * channels, sf_count_t(n)) !=
-                       sf_count_t(n)) {
-                result.error = failure(file.get(), "cannot encode");
+        consumed += took;
+        if (made > 0 && sf_writef_float(state.file.get(), state.resampled.data(),
+                                        sf_count_t(made)) != sf_count_t(made)) {
+            error_ = failure(state.file.get(), "cannot encode");
+            return false;
+        }
+        if (made < kBlock && (!in || consumed == count))
+            return true;
+    }
+}
+
+bool Encoder::write(const std::int16_t* samples, std::size_t frames)
+{
+    State& state = *state_;
+    for (std::size_t at = 0; at < frames; at += kBlock) {
+        const std::size_t n = std::min(kBlock, frames - at);
+        const std::int16_t* in = samples + at * state.channels;
+        if (state.resampler) {
+            if (!writeResampled(in, n))
                 return false;
-            }
-        }
-        return true;
-    };
-    // One second at a time between reports, so that progress is told and a stop is heard.
-    const sf_count_t piece = pcm.rate;
-    for (sf_count_t done = 0; done < frames; done += piece) {
-        const sf_count_t count = std::min(piece, frames - done);
-        if (pcm.ready && !pcm.ready(qsizetype(done + count))) {
-            result.error = QStringLiteral("the sound could not be made");
-            return result;
-        }
-        if (!write(samples + done * pcm.channels, std::size_t(count)))
-            return result;
-        if (progress && !progress(double(done + count) / double(frames))) {
-            result.cancelled = true;
-            return result;
+        } else if (sf_writef_short(state.file.get(), in, sf_count_t(n)) != sf_count_t(n)) {
+            error_ = failure(state.file.get(), "cannot encode");
+            return false;
         }
     }
-    if (resampler && !writeResampled(nullptr, 0))
-        return result;
-    file.reset();  // the encoder's last pages and headers go out on closing
-    result.bytes = std::move(memory.bytes);
-    return result;
+    return true;
+}
+
+bool Encoder::finish()
+{
+    if (state_->resampler && !writeResampled(nullptr, 0))
+        return false;
+    // The encoder's last pages and headers go out on closing.
+    if (sf_close(state_->file.release()) != 0) {
+        error_ = QStringLiteral("cannot finish the file");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace soundfile

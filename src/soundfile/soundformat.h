@@ -49,9 +49,10 @@ using Progress = std::function<bool(double done)>;
 struct Written
 {
     QByteArray bytes;
-    QString error;           // what failed, lower-case start; empty on success
-    bool cancelled = false;  // the progress answered false
-    QStringList warnings;    // written, but not all as asked
+    QString error;            // what failed, lower-case start; empty on success
+    bool cancelled = false;   // the progress answered false
+    bool fileFailed = false;  // the error is the file's own: it could not be written
+    QStringList warnings;     // written, but not all as asked
 
     bool ok() const { return error.isEmpty() && !cancelled; }
 };

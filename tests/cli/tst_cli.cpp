@@ -138,6 +138,11 @@ void TestCli::run_data()
         << L{"render", "A", "--method", "x", "-o", "{dir}/m.wav"} << 2 << "";
     QTest::newRow("render unwritable") << L{"render", "A", "-o", "{dir}/missing/m.wav"} << 3 << "";
     QTest::newRow("render unknown extension") << L{"render", "A", "-o", "{dir}/m.snd"} << 2 << "";
+    QTest::newRow("render nothing to export") << L{"render", "", "-o", "{dir}/n.flac"} << 2 << "";
+    QTest::newRow("render digits without a sound")
+        << L{"render", "--digits", "abc", "-o", "{dir}/n.wav"} << 2 << "";
+    QTest::newRow("render into a folder")
+        << L{"render", "A", "--format", "wav", "-o", "{dir}"} << 3 << "";
     QTest::newRow("render unknown format")
         << L{"render", "A", "--format", "aiff", "-o", "{dir}/m.wav"} << 2 << "";
     QTest::newRow("render quality beyond 10")
@@ -300,7 +305,9 @@ void TestCli::renderIsTheExport_data()
     QTest::newRow("MP3 by --format, quality 9")
         << "m.snd" << QStringList{"--format", "mp3", "--quality=9"} << F::Mp3 << 9 << "";
     QTest::newRow("WAVE by --format over the extension")
-        << "m.mp3" << QStringList{"--format", "wav"} << F::Wav << 5 << "";
+        << "m.mp3" << QStringList{"--format", "wav"} << F::Wav << 5
+        << "sonarith-cli: warning: render: writing Wave Sound into {out}, whose extension says "
+           "MP3\n";
     QTest::newRow("MIDI, a frequency beyond reach")
         << "m.mid" << QStringList() << F::Midi << 5
         << "sonarith-cli: warning: render: digit 4's frequency of 19000 Hz is out of MIDI's "
@@ -332,6 +339,7 @@ void TestCli::renderIsTheExport()
                           QStringLiteral("Mary"), QStringLiteral("-o"), out} +
                   options);
     QVERIFY(cli.waitForFinished(30000));
+    warning.replace(QStringLiteral("{out}"), out);
     QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), warning);
     QCOMPARE(cli.exitCode(), 0);
     if (!warning.isEmpty()) {

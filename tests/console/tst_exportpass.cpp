@@ -4,9 +4,12 @@
 #include "support/midireader.h"
 #include "support/soundcheck.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using soundfile::Format;
 
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void progressIsToldAndCancelStops();
     void tooLongIsRefused_data();
     void tooLongIsRefused();
+    void fileIsReplacedWholeOrNotAtAll_data();
+    void fileIsReplacedWholeOrNotAtAll();
 
 private:
     soundfile::Written exported(const QString& digits, Format format, int quality = 5,
@@ -304,7 +309,7 @@ void TestExportPass::progressIsToldAndCancelStops()
         return true;
     });
     QVERIFY(whole.ok());
-    QCOMPARE(told.size(), 20);  // a report for each second of sound
+    QCOMPARE(told.size(), 200);  // a report for each tenth of a second of sound
     QVERIFY(std::is_sorted(told.begin(), told.end()));
     QCOMPARE(told.back(), 1.0);
 
@@ -321,20 +326,102 @@ void TestExportPass::progressIsToldAndCancelStops()
 void TestExportPass::tooLongIsRefused_data()
 {
     QTest::addColumn<Format>("format");
-    QTest::newRow("WAVE") << Format::Wav;
-    QTest::newRow("FLAC") << Format::Flac;
-    QTest::newRow("MP3") << Format::Mp3;
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("WAVE") << Format::Wav << true;
+    QTest::newRow("FLAC") << Format::Flac << false;
+    QTest::newRow("MP3") << Format::Mp3 << false;
 }
 
-// A pass longer than a WAVE file can hold is not made in any format.
+// A pass longer than a WAVE file can hold (a pause of nine hours) is refused as WAVE only: the
+// other formats have no such limit, and are made until cancelled.
 void TestExportPass::tooLongIsRefused()
 {
     QFETCH(Format, format);
-    settings_.durationSeconds = 1e12;
-    const soundfile::Written file = exported(QStringLiteral("P"), format);
+    QFETCH(bool, refused);
+    settings_.durationSeconds = 9 * 3600;
+    int reports = 0;
+    const soundfile::Written file =
+        exported(QStringLiteral("P"), format, 5, [&](double) { return ++reports < 3; });
     settings_.durationSeconds = 0.4;
-    QCOMPARE(file.error, QStringLiteral("the sound would be longer than a WAVE file can hold"));
     QVERIFY(file.bytes.isEmpty());
+    if (refused) {
+        QCOMPARE(file.error, QStringLiteral("the sound would be longer than a WAVE file can hold"));
+        QCOMPARE(reports, 0);
+    } else {
+        QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
+        QVERIFY(file.cancelled);
+        QCOMPARE(reports, 3);
+    }
+}
+
+void TestExportPass::fileIsReplacedWholeOrNotAtAll_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("error");  // empty: written
+    QTest::newRow("FLAC, written") << "4197" << Format::Flac << false << "";
+    QTest::newRow("WAVE, written") << "4P1" << Format::Wav << false << "";
+    QTest::newRow("MIDI, written") << "41" << Format::Midi << false << "";
+    QTest::newRow("cancelled") << "4197" << Format::Ogg << true << "";
+    QTest::newRow("nothing to export") << " abc " << Format::Flac << false
+                                       << "there is nothing to export: the digit string holds no "
+                                          "digit and no pause";
+    QTest::newRow("a named pipe") << "4197" << Format::Wav << false
+                                  << "it is not a regular file (a device or a pipe)";
+}
+
+// The file at the path is replaced by the whole new file, keeping its permissions, or not at
+// all; a named pipe there stays a pipe.
+void TestExportPass::fileIsReplacedWholeOrNotAtAll()
+{
+    QFETCH(QString, digits);
+    QFETCH(Format, format);
+    QFETCH(bool, cancel);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pass.") + soundfile::suffixOf(format));
+    const bool pipe = error.contains(u"pipe");
+    const QFileDevice::Permissions kept =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier sound");
+        earlier.close();
+        QVERIFY(earlier.setPermissions(kept));
+    }
+
+    exportpass::Request request;
+    request.format = format;
+    request.progress = [cancel](double) { return !cancel; };
+    const soundfile::Written written = exportpass::exportPassTo(path, digits, settings_, request);
+    QCOMPARE(written.error, error);
+    QCOMPARE(written.cancelled, cancel);
+    QVERIFY(written.bytes.isEmpty());
+    const QFileInfo now(path);
+    if (pipe) {
+        QVERIFY(now.exists() && !now.isFile());
+        return;
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (cancel || !error.isEmpty()) {
+        QCOMPARE(file.readAll(), QByteArray("the earlier sound"));
+    } else {
+        request.progress = {};
+        QCOMPARE(file.readAll(), exportpass::exportPass(digits, settings_, request).bytes);
+    }
+    QCOMPARE(now.permissions() &
+                 (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                  QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                  QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+             kept);
+    // No file of the export's own is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(path).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestExportPass)

@@ -587,6 +587,13 @@ UiServices::FileRequest TToneFrm::ExportRequest() const
 void TToneFrm::ExportBtnClick()
 {
     StopBtnClick();
+    if (!sequence::nextSound(ui->NumbBx->text(), 0)) {
+        UiServices::instance().showMessage(
+            this,
+            QStringLiteral("There is nothing to export: Tone Entry holds no digit and no pause."),
+            UiServices::MessageKind::Information);
+        return;
+    }
     UiServices::FileRequest request = ExportRequest();
     const QString chosen = UiServices::instance().chooseSaveFile(this, request);
     if (chosen.isEmpty())
@@ -620,17 +627,17 @@ void TToneFrm::ExportBtnClick()
     job.tags = exportpass::tagsOf(ui->DataBx->text(), digits, consoleMethod_);
 
     soundfile::Written written;
-    QString writeError;
-    bool saved = false;
-    const bool finished = runInBackground(
-        this, QStringLiteral("Exporting Sound"),
-        QStringLiteral("Exporting %1 ...").arg(QFileInfo(path).fileName()),
-        [&](WorkProgress& progress) {
-            job.progress = [&progress](double done) { return progress.report(done); };
-            written = exportpass::exportPass(digits, settings, job);
-            if (written.ok() && progress.commit())
-                saved = fileio::saveFile(path, written.bytes, &writeError);
-        });
+    const bool finished =
+        runInBackground(this, QStringLiteral("Exporting Sound"),
+                        QStringLiteral("Exporting %1 ...").arg(QFileInfo(path).fileName()),
+                        [&](WorkProgress& progress) {
+                            // The file is put in place once it is whole, when Cancel was not
+                            // pressed first.
+                            job.progress = [&progress](double done) {
+                                return progress.report(done) && (done < 1 || progress.commit());
+                            };
+                            written = exportpass::exportPassTo(path, digits, settings, job);
+                        });
     if (!finished || written.cancelled) {
         UiServices::instance().showMessage(
             this,
@@ -639,8 +646,8 @@ void TToneFrm::ExportBtnClick()
             UiServices::MessageKind::Information);
         return;
     }
-    QString error = written.ok() ? writeError : written.error;
-    if (!saved) {
+    QString error = written.error;
+    if (!written.ok()) {
         if (!error.isEmpty())
             error[0] = error[0].toUpper();
         UiServices::instance().showMessage(this, cannotCreate(path, error),

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void exportedSoundIsTheRenderedPass();
     void exportSoundsAsPlayAfterAFileWithoutAWaveForm();
     void exportOffersTheFormatChosenLast();
+    void exportOfNothingSaysSo();
     void exportFailuresLeaveFilesAlone_data();
     void exportFailuresLeaveFilesAlone();
 
@@ -1166,6 +1167,18 @@ void TestToneForm::exportOffersTheFormatChosenLast()
     QCOMPARE(services.fileRequests.back().defaultSuffix, QStringLiteral("mid"));
 }
 
+// With no digit and no pause in Tone Entry, Export Sound says there is nothing to export and asks
+// for no file.
+void TestToneForm::exportOfNothingSaysSo()
+{
+    field("NumbBx")->setText(QStringLiteral(" "));
+    control<QPushButton>("ExportBtn")->click();
+    QVERIFY(services.fileRequests.isEmpty());
+    QCOMPARE(services.messages.size(), 1);
+    QCOMPARE(services.messages.front().text,
+             QStringLiteral("There is nothing to export: Tone Entry holds no digit and no pause."));
+}
+
 void TestToneForm::exportFailuresLeaveFilesAlone_data()
 {
     QTest::addColumn<QString>("chosen");  // in the test's folder; empty: the dialog is cancelled
@@ -1177,7 +1190,7 @@ void TestToneForm::exportFailuresLeaveFilesAlone_data()
         << "old.wav"
         << "The sound would be longer than a WAVE file can hold";
     QTest::newRow("a folder by that name") << "taken.wav"
-                                           << "Filename refers to a directory";
+                                           << "It is a folder";
     QTest::newRow("a folder nobody may write in") << "locked/old.wav"
                                                   << "Permission denied";
 }
@@ -1227,6 +1240,7 @@ void TestToneForm::exportFailuresLeaveFilesAlone()
             QSKIP("this user may write in any folder");
         }
     }
+    field("NumbBx")->setText(QStringLiteral("4197"));
     if (reason.startsWith(u"The sound")) {
         // 1,700 tones of 30 seconds: more than 4 GiB of samples.
         field("NumbBx")->setText(QString(1700, u'1'));
