@@ -1,11 +1,9 @@
 #include "controls/backgroundwork.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
 #include <algorithm>
-#include <thread>
 
 bool WorkProgress::report(double done)
 {
@@ -25,61 +23,82 @@ bool WorkProgress::cancel()
     return state_.compare_exchange_strong(expected, Cancelled) || expected == Cancelled;
 }
 
-bool runInBackground(QWidget* parent, const QString& title, const QString& label,
-                     const std::function<void(WorkProgress&)>& work)
+BackgroundJob::BackgroundJob(QWidget* parent, const QString& title, const QString& label,
+                             std::function<void(WorkProgress&)> work)
+    : QObject(parent), parent_(parent), title_(title), label_(label), work_(std::move(work))
+{}
+
+BackgroundJob::~BackgroundJob()
 {
-    WorkProgress progress;
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        work(progress);
-        finished.store(true);
-    });
-
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (finished.load())
-            loop.quit();
-    });
-    poll.start();
-    // Short work ends before anything is shown; input waits until it does.
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QApplication::restoreOverrideCursor();
-
-    if (!finished.load()) {
-        QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, 1000, parent);
-        dialog.setWindowTitle(title);
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.setMinimumDuration(0);
-        dialog.setAutoClose(false);
-        dialog.setAutoReset(false);
-        // Cancel, Escape or closing the dialog closes it; the work stops at its next report (or,
-        // once committed, goes on to its end), input waiting till then.
-        QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
-            progress.cancel();
-            loop.quit();
-        });
-        bool offersCancel = true;
-        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-            dialog.setValue(progress.permille());
-            if (offersCancel && progress.committed()) {
-                dialog.setCancelButton(nullptr);
-                offersCancel = false;
-            }
-        });
-        dialog.setValue(progress.permille());
-        dialog.show();
-        loop.exec();
-        dialog.hide();
-        if (!finished.load()) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-            QApplication::restoreOverrideCursor();
-        }
+    if (worker_.joinable()) {
+        progress_.cancel();
+        worker_.join();
     }
-    worker.join();
-    return !progress.cancelled();
+    delete dialog_;
+    if (waitCursor_)
+        QApplication::restoreOverrideCursor();
+}
+
+void BackgroundJob::start()
+{
+    // Short work ends before anything is shown; the hourglass says it runs.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitCursor_ = true;
+    shower_ = new QTimer(this);
+    shower_->setSingleShot(true);
+    connect(shower_, &QTimer::timeout, this, &BackgroundJob::showProgress);
+    shower_->start(500);
+    worker_ = std::thread([this] {
+        work_(progress_);
+        QMetaObject::invokeMethod(this, &BackgroundJob::workEnded, Qt::QueuedConnection);
+    });
+}
+
+void BackgroundJob::showProgress()
+{
+    if (waitCursor_) {
+        QApplication::restoreOverrideCursor();
+        waitCursor_ = false;
+    }
+    auto* dialog = new QProgressDialog(label_, QStringLiteral("Cancel"), 0, 1000, parent_);
+    dialog_ = dialog;
+    dialog->setWindowTitle(title_);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setMinimumDuration(0);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    // Cancel, Escape or closing the dialog closes it; the work stops at its next report (or,
+    // once committed, goes on to its end).
+    connect(dialog, &QProgressDialog::canceled, this, [this] {
+        progress_.cancel();
+        dialog_->hide();
+    });
+    poll_ = new QTimer(this);
+    connect(poll_, &QTimer::timeout, dialog, [this, dialog, offersCancel = true]() mutable {
+        dialog->setValue(progress_.permille());
+        if (offersCancel && progress_.committed()) {
+            dialog->setCancelButton(nullptr);
+            offersCancel = false;
+        }
+    });
+    poll_->start(50);
+    dialog->setValue(progress_.permille());
+    dialog->show();
+}
+
+void BackgroundJob::workEnded()
+{
+    worker_.join();
+    shower_->stop();
+    if (poll_)
+        poll_->stop();
+    if (dialog_) {
+        dialog_->hide();
+        dialog_->deleteLater();
+    }
+    if (waitCursor_) {
+        QApplication::restoreOverrideCursor();
+        waitCursor_ = false;
+    }
+    Q_EMIT finished(progress_.cancelled());
 }

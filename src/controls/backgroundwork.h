@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <thread>
 
+class QProgressDialog;
+class QTimer;
 class QWidget;
 
 // What a piece of work running off the user-interface thread tells, and asks, the window that
@@ -31,8 +36,38 @@ private:
     std::atomic<int> state_{Running};
 };
 
-// Runs work on a thread of its own. The windows are drawn meanwhile but take no input; once the
-// work has taken half a second, a progress dialog with title and label shows how far it is and
-// offers Cancel. Returns false when the user cancelled before the work committed.
-bool runInBackground(QWidget* parent, const QString& title, const QString& label,
-                     const std::function<void(WorkProgress&)>& work);
+// Work run on a thread of its own while the window's event loop goes on. Once the work has
+// taken half a second, a progress dialog (modal, with the title and label) shows how far it is
+// and offers Cancel. finished() comes on the window's thread when the work has ended.
+class BackgroundJob : public QObject
+{
+    Q_OBJECT
+
+public:
+    BackgroundJob(QWidget* parent, const QString& title, const QString& label,
+                  std::function<void(WorkProgress&)> work);
+    // Cancels work still running and waits for it to stop, at its next report.
+    ~BackgroundJob() override;
+
+    void start();
+    bool running() const { return worker_.joinable(); }
+
+Q_SIGNALS:
+    // cancelled: the user cancelled before the work committed.
+    void finished(bool cancelled);
+
+private:
+    void showProgress();
+    void workEnded();
+
+    QWidget* parent_;
+    QString title_;
+    QString label_;
+    std::function<void(WorkProgress&)> work_;
+    WorkProgress progress_;
+    std::thread worker_;
+    QTimer* shower_ = nullptr;
+    QTimer* poll_ = nullptr;
+    QPointer<QProgressDialog> dialog_;
+    bool waitCursor_ = false;
+};

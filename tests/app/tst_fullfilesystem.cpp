@@ -126,6 +126,7 @@ void TestFullFileSystem::windowSave()
             console.SaveBtnClick();
         else
             console.ExportBtnClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!console.Exporting(), 60000);
     } else if (save == u"calculator export") {
         TCalcFrm calculator;
         TYFrm yForm;

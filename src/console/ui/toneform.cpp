@@ -6,6 +6,7 @@
 #include "console/slotsound.h"
 #include "console/soundpass.h"
 #include "console/tonesettings.h"
+#include "console/ui/consolefiles.h"
 #include "console/ui/envelopedrawing.h"
 #include "console/ui/tonebrowser.h"
 #include "controls/backgroundwork.h"
@@ -36,6 +37,9 @@
 #include <QTimer>
 #include <optional>
 #include <utility>
+
+using consolefiles::cannotCreate;
+using consolefiles::fileNameOf;
 
 namespace {
 
@@ -96,23 +100,6 @@ UiServices::FileRequest settingsRequest(const QString& title, const QString& fol
 QString cannotOpen(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot open file %1. %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-// The message for a file that cannot be written, with the reason.
-QString cannotCreate(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Cannot create file %1. %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-// A name a file can have: "/" and control characters become "-" ("12/25/1990" would name
-// folders).
-QString fileNameOf(QString text)
-{
-    for (QChar& c : text) {
-        if (c == u'/' || c.category() == QChar::Other_Control)
-            c = u'-';
-    }
-    return text;
 }
 
 // The default extension goes on a chosen name that has none.
@@ -567,99 +554,6 @@ bool TToneFrm::saveSettingsFile(const QString& path)
         return false;
     }
     return true;
-}
-
-// One pass of the numerology field as a sound file of the chosen kind, sounding as Play sounds
-// it. Long work runs in the background with a progress dialog; nothing is written unless the
-// whole file could be made.
-UiServices::FileRequest TToneFrm::ExportRequest() const
-{
-    UiServices::FileRequest request;
-    request.title = QStringLiteral("Export Sound");
-    request.folder = settingsFolder_;
-    request.proposedName = fileNameOf(numerology::Trimmed(ui->DataBx->text()));
-    request.filter = soundfile::dialogFilter();
-    request.selectedEntry = soundfile::entryOf(exportFormat_);
-    request.defaultSuffix = soundfile::suffixOf(exportFormat_);
-    return request;
-}
-
-void TToneFrm::ExportBtnClick()
-{
-    StopBtnClick();
-    if (!sequence::nextSound(ui->NumbBx->text(), 0)) {
-        UiServices::instance().showMessage(
-            this,
-            QStringLiteral("There is nothing to export: Tone Entry holds no digit and no pause."),
-            UiServices::MessageKind::Information);
-        return;
-    }
-    UiServices::FileRequest request = ExportRequest();
-    const QString chosen = UiServices::instance().chooseSaveFile(this, request);
-    if (chosen.isEmpty())
-        return;
-    // The extension names the format; a name without a known one ("Dr. Smith") takes the
-    // entry chosen and its extension.
-    std::optional<soundfile::Format> format = soundfile::formatOfSuffix(QFileInfo(chosen).suffix());
-    QString path = chosen;
-    if (!format) {
-        format = soundfile::kFormats[std::clamp(request.selectedEntry, 0,
-                                                int(std::size(soundfile::kFormats)) - 1)];
-        path += u'.' + soundfile::suffixOf(*format);
-    }
-    exportFormat_ = *format;
-
-    const std::optional<double> duration = ui->NTime->number();
-    if (!duration) {
-        UiServices::instance().showMessage(this, tonesettings::notAFloat(ui->NTime->text()),
-                                           UiServices::MessageKind::Error);
-        return;
-    }
-    // What Play would sound: the controls, and with no wave form chosen the one the slots'
-    // generators still hold.
-    ConsoleSettings settings = settingsFromControls();
-    settings.durationSeconds = *duration;
-    if (settings.waveItem < 0)
-        settings.waveItem = slotsound::itemOfWave(generators_[0]->Waveform());
-    const QString digits = ui->NumbBx->text();
-    exportpass::Request job;
-    job.format = *format;
-    job.tags = exportpass::tagsOf(ui->DataBx->text(), digits, consoleMethod_);
-
-    soundfile::Written written;
-    const bool finished =
-        runInBackground(this, QStringLiteral("Exporting Sound"),
-                        QStringLiteral("Exporting %1 ...").arg(QFileInfo(path).fileName()),
-                        [&](WorkProgress& progress) {
-                            // The file is put in place once it is whole, when Cancel was not
-                            // pressed first.
-                            job.progress = [&progress](double done) {
-                                return progress.report(done) && (done < 1 || progress.commit());
-                            };
-                            written = exportpass::exportPassTo(path, digits, settings, job);
-                        });
-    if (!finished || written.cancelled) {
-        UiServices::instance().showMessage(
-            this,
-            QStringLiteral("The export was cancelled; %1 was not written.")
-                .arg(QDir::toNativeSeparators(path)),
-            UiServices::MessageKind::Information);
-        return;
-    }
-    QString error = written.error;
-    if (!written.ok()) {
-        if (!error.isEmpty())
-            error[0] = error[0].toUpper();
-        UiServices::instance().showMessage(this, cannotCreate(path, error),
-                                           UiServices::MessageKind::Error);
-        return;
-    }
-    if (!written.warnings.isEmpty())
-        UiServices::instance().showMessage(
-            this,
-            QStringLiteral("%1 was written, but %2.")
-                .arg(QDir::toNativeSeparators(path), written.warnings.join(QStringLiteral("; "))),
-            UiServices::MessageKind::Warning);
 }
 
 void TToneFrm::LoadBtnClick()

@@ -20,6 +20,7 @@ class QKeyEvent;
 class QPushButton;
 class QSlider;
 class QTimer;
+class BackgroundJob;
 class SoundPass;
 class QToolButton;
 class TToneGen;
@@ -56,6 +57,8 @@ public:
     bool StopRequest() const { return stopRequest_; }
     // A pass of the digit string or of the slots runs (not only armed).
     bool PassRunning() const;
+    // An export is being written.
+    bool Exporting() const;
     int PauseMs() const { return pauseMs_; }
 
     // The math calculator that "Calculator" shows.
@@ -134,6 +137,7 @@ private:
     void DelayMs(int ms, SoundOutput::Cues cues);
     void passHeard(qsizetype index);
     void passFinished();
+    void exportEnded(const QString& path, const soundfile::Written& written, bool cancelled);
 
     void applyDefaults(const ConsoleSettings& settings);
     // Applies the lines of a settings file, read whole by readSettingsFile, through the
@@ -178,6 +182,7 @@ private:
     bool stopRequest_ = false;
     int pauseMs_ = 0;
     SoundPass* pass_ = nullptr;
+    BackgroundJob* exportJob_ = nullptr;
     bool passOfSlots_ = false;
     // The digit string the running pass plays.
     QString passDigits_;

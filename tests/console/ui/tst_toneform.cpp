@@ -110,6 +110,8 @@ private:
     QString writeFile(const QString& name, const QStringList& lines);
     QTimer* timer(const char* name) const { return control<QTimer>(name); }
     void showActive();
+    // Presses Export Sound and waits until the export has ended.
+    void exportSound();
 
     RecordingUiServices services;
     std::unique_ptr<TToneFrm> form;
@@ -134,6 +136,12 @@ void TestToneForm::init()
 void TestToneForm::cleanup()
 {
     form.reset();
+}
+
+void TestToneForm::exportSound()
+{
+    control<QPushButton>("ExportBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Exporting(), 60000);
 }
 
 void TestToneForm::showActive()
@@ -1060,7 +1068,7 @@ void TestToneForm::exportedSoundIsTheRenderedPass()
     control<QPushButton>("SaveBtn")->click();
     const QString sound = folder.filePath(QStringLiteral("state"));  // ".wav" is added
     services.fileAnswers << sound;
-    control<QPushButton>("ExportBtn")->click();
+    exportSound();
     QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.value(0).text));
 
     QCOMPARE(services.fileRequests.size(), 2);
@@ -1121,7 +1129,7 @@ void TestToneForm::exportSoundsAsPlayAfterAFileWithoutAWaveForm()
 
     const QString sound = folder.filePath(QStringLiteral("none.wav"));
     services.fileAnswers << sound;
-    control<QPushButton>("ExportBtn")->click();
+    exportSound();
     QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.value(0).text));
     QFile exported(sound);
     QVERIFY(exported.open(QIODevice::ReadOnly));
@@ -1139,7 +1147,7 @@ void TestToneForm::exportOffersTheFormatChosenLast()
     slotField(9)->setNumber(19000);
     services.fileAnswers << folder.filePath(QStringLiteral("Dr. Smith"));
     services.entryAnswers << 4;  // "MP3 (*.mp3)"
-    control<QPushButton>("ExportBtn")->click();
+    exportSound();
     QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.value(0).text));
     QString error;
     const std::optional<soundcheck::Decoded> mp3 =
@@ -1148,7 +1156,7 @@ void TestToneForm::exportOffersTheFormatChosenLast()
     QCOMPARE(mp3->rate, 48000);
 
     services.fileAnswers << folder.filePath(QStringLiteral("tune.mid"));
-    control<QPushButton>("ExportBtn")->click();
+    exportSound();
     QCOMPARE(services.fileRequests.back().selectedEntry, 4);
     QCOMPARE(services.fileRequests.back().defaultSuffix, QStringLiteral("mp3"));
     QFile midi(folder.filePath(QStringLiteral("tune.mid")));
@@ -1162,7 +1170,7 @@ void TestToneForm::exportOffersTheFormatChosenLast()
                                 "MIDI's reach; its notes sound at 14080 Hz."));
 
     services.fileAnswers << QString();
-    control<QPushButton>("ExportBtn")->click();
+    exportSound();
     QCOMPARE(services.fileRequests.back().selectedEntry, 5);
     QCOMPARE(services.fileRequests.back().defaultSuffix, QStringLiteral("mid"));
 }
@@ -1172,7 +1180,7 @@ void TestToneForm::exportOffersTheFormatChosenLast()
 void TestToneForm::exportOfNothingSaysSo()
 {
     field("NumbBx")->setText(QStringLiteral(" "));
-    control<QPushButton>("ExportBtn")->click();
+    exportSound();
     QVERIFY(services.fileRequests.isEmpty());
     QCOMPARE(services.messages.size(), 1);
     QCOMPARE(services.messages.front().text,
@@ -1248,7 +1256,7 @@ void TestToneForm::exportFailuresLeaveFilesAlone()
     }
     if (!chosen.isEmpty())
         services.fileAnswers << folder.filePath(chosen);
-    control<QPushButton>("ExportBtn")->click();
+    exportSound();
     QVERIFY(locked.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ExeOwner));
 
