@@ -6,7 +6,6 @@
 #include "console/slotsound.h"
 #include "console/soundpass.h"
 #include "console/tonesettings.h"
-#include "console/ui/consolefiles.h"
 #include "console/ui/envelopedrawing.h"
 #include "console/ui/tonebrowser.h"
 #include "controls/backgroundwork.h"
@@ -38,9 +37,6 @@
 #include <optional>
 #include <utility>
 
-using consolefiles::cannotCreate;
-using consolefiles::fileNameOf;
-
 namespace {
 
 constexpr int kTimerIntervalMs = 500;
@@ -49,68 +45,6 @@ const QColor kOtherSlotColor = Qt::yellow;
 QString inFolder(const QString& folder, const QString& name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
-// The character a key press types, as a character message would carry it; none for keys
-// that type nothing (arrows, Delete, Tab, function keys, modifiers alone).
-std::optional<QChar> typedCharacter(const QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const int key = event->key();
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
-        if (key >= Qt::Key_A && key <= Qt::Key_Z)
-            return QChar(key - Qt::Key_A + 1);
-        if (key == Qt::Key_Backspace)
-            return QChar(0x7f);
-        return std::nullopt;
-    }
-    switch (key) {
-    case Qt::Key_Backspace:
-        return QChar(u'\b');
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return std::nullopt;
-    default:
-        break;
-    }
-    const QString text = event->text();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text.front();
-}
-
-// Backspace, a blank, a digit or a pause mark.
-bool isNumerologyFieldCharacter(QChar c)
-{
-    return c == u'\b' || c == u' ' || (c >= u'0' && c <= u'9') || c == u'P' || c == u'p';
-}
-
-UiServices::FileRequest settingsRequest(const QString& title, const QString& folder)
-{
-    UiServices::FileRequest request;
-    request.title = title;
-    request.folder = folder;
-    request.filter = QStringLiteral("Tone Settings  [*.tns]|*.tns");
-    request.defaultSuffix = QStringLiteral("tns");
-    return request;
-}
-
-// The message for a settings file that cannot be read, with the system's reason.
-QString cannotOpen(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Cannot open file %1. %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-// The default extension goes on a chosen name that has none.
-QString withSuffix(const QString& path, const QString& suffix)
-{
-    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + suffix : path;
-}
-
-QString withSettingsSuffix(const QString& path)
-{
-    return withSuffix(path, QStringLiteral("tns"));
 }
 
 }  // namespace
@@ -278,64 +212,6 @@ void TToneFrm::FormCreate()
     for (TToneGen* generator : generators_)
         slotsound::applyShares(*generator, shares);
     setAllToneFlags();
-}
-
-// Values go in through the controls, so each control's change reaction runs when the value
-// differs from what it shows.
-void TToneFrm::applyDefaults(const ConsoleSettings& settings)
-{
-    consoleMethod_ = settings.method;
-    ui->MthBtn->setText(numerology::MethodName(consoleMethod_));
-    ui->DataBx->setText(settings.dataText);
-    ui->NumbBx->setText(settings.numerologyText);
-    for (int i = 0; i < kSlotCount; ++i)
-        slotFields_[i]->setNumber(settings.frequencies[i]);
-    ui->OctaveBx->setText(settings.octave);
-    ui->NTime->setText(tonesettings::durationText(settings.durationSeconds));
-    for (int i = 0; i < ConsoleSettings::SliderCount; ++i)
-        sliders_[i]->setValue(settings.sliders[i]);
-}
-
-void TToneFrm::applyLines(const QStringList& lines)
-{
-    using namespace tonesettings;
-    const auto line = [&](int number) { return lines.value(number - 1); };
-    ui->DataBx->setText(line(DataText));
-    ui->NumbBx->setText(line(NumerologyText));
-    consoleMethod_ = wholeNumber(line(Method));
-    ui->MthBtn->setText(numerology::MethodName(consoleMethod_));
-    for (int i = 0; i < kSlotCount; ++i)
-        slotFields_[i]->setNumber(wholeNumber(line(FirstFrequency + i)));
-    ui->NTime->setNumber(seconds(line(Duration)).value_or(0));
-    for (int i = 0; i < ConsoleSettings::SliderCount; ++i)
-        sliders_[i]->setValue(std::clamp(wholeNumber(line(FirstSlider + i)), 0, 100));
-    setWaveItem(std::clamp(wholeNumber(line(WaveItem)), -1, 3));
-    // The octave field's change reaction reads the whole line ("12" moves the slider to its
-    // end, 9); the field's one-digit limit applies only to what it shows afterwards.
-    const int octaveLimit = ui->OctaveBx->maxLength();
-    ui->OctaveBx->setMaxLength(std::max(octaveLimit, int(line(Octave).size())));
-    ui->OctaveBx->setText(line(Octave));
-    if (ui->OctaveBx->text().size() > octaveLimit)
-        ui->OctaveBx->setText(QString::number(ui->TrackBar25->value()));
-    ui->OctaveBx->setMaxLength(octaveLimit);
-    ui->LoopBx->setChecked(wholeNumber(line(Loop)) != 0);
-    ui->SpaceBx->setChecked(wholeNumber(line(SpaceAsZero)) != 0);
-}
-
-std::optional<QStringList> TToneFrm::readSettingsFile(const QString& path, QString* message) const
-{
-    QString error;
-    const std::optional<QByteArray> bytes = fileio::readFile(path, &error);
-    if (!bytes) {
-        *message = cannotOpen(path, error);
-        return std::nullopt;
-    }
-    const QStringList lines = tonesettings::readLines(*bytes);
-    if (!tonesettings::settingsOf(lines, &error)) {
-        *message = QStringLiteral("Cannot load %1: %2").arg(QFileInfo(path).fileName(), error);
-        return std::nullopt;
-    }
-    return lines;
 }
 
 // Choosing another item runs its click reaction; -1 leaves no item chosen.
@@ -525,69 +401,6 @@ void TToneFrm::NumCalcBtnClick()
     UiServices::instance().execDialog(numerologyForm_);
 }
 
-void TToneFrm::SaveBtnClick()
-{
-    UiServices::FileRequest request =
-        settingsRequest(QStringLiteral("Save Tone Settings"), settingsFolder_);
-    request.proposedName = fileNameOf(numerology::Trimmed(ui->DataBx->text()));
-    const QString chosen = UiServices::instance().chooseSaveFile(this, request);
-    if (chosen.isEmpty())
-        return;
-    const QString path = withSettingsSuffix(chosen);
-    settingsFolder_ = QFileInfo(path).absolutePath();
-    saveSettingsFile(path);
-}
-
-QStringList TToneFrm::settingsLines() const
-{
-    QStringList lines = tonesettings::linesOf(settingsFromControls());
-    lines[tonesettings::Duration - 1] = ui->NTime->text();
-    return lines;
-}
-
-bool TToneFrm::saveSettingsFile(const QString& path)
-{
-    QString error;
-    if (!fileio::saveFile(path, tonesettings::fileBytes(settingsLines()), &error)) {
-        UiServices::instance().showMessage(this, cannotCreate(path, error),
-                                           UiServices::MessageKind::Error);
-        return false;
-    }
-    return true;
-}
-
-void TToneFrm::LoadBtnClick()
-{
-    const QString chosen = UiServices::instance().chooseOpenFile(
-        this, settingsRequest(QStringLiteral("Load Tone Settings"), settingsFolder_));
-    if (chosen.isEmpty())
-        return;
-    const QString path = withSettingsSuffix(chosen);
-    settingsFolder_ = QFileInfo(path).absolutePath();
-    loadSettingsFile(path);
-}
-
-void TToneFrm::loadSettingsFile(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return;
-    QString message;
-    const std::optional<QStringList> lines = readSettingsFile(path, &message);
-    if (!lines) {
-        UiServices::instance().showMessage(this, message, UiServices::MessageKind::Error);
-        return;
-    }
-    // What plays was made of the settings being replaced.
-    StopBtnClick();
-    ui->DataBx->clear();
-    applyLines(*lines);
-    // The file's numerology text survives the reactions of the lines after it.
-    ui->DataBx->setText(lines->value(tonesettings::DataText - 1));
-    ui->NumbBx->setText(lines->value(tonesettings::NumerologyText - 1));
-    setGeneratorDurations();
-    setAllToneFlags();
-}
-
 catalogue::TonesDatabase& TToneFrm::catalogueDatabase()
 {
     return browser_->database();
@@ -646,23 +459,6 @@ void TToneFrm::ToneDBClick()
     browser_->cursor().next();
 }
 
-bool TToneFrm::FormKeyDown(QKeyEvent* event)
-{
-    // A key press cancels a pass that is waiting to start.
-    Timer1->stop();
-    Timer2->stop();
-    switch (event->key()) {
-    case Qt::Key_F1:
-        HelpBtnClick();
-        return true;
-    case Qt::Key_Escape:
-        StopBtnClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TToneFrm::HelpBtnClick()
 {
     OpenHelpTopic(QString());
@@ -671,45 +467,6 @@ void TToneFrm::HelpBtnClick()
 void TToneFrm::OpenHelpTopic(const QString& topic)
 {
     helpViewer_->DisplayTopic(helpFilePath_ + topic);
-}
-
-bool TToneFrm::NumbBxKeyPress(const QKeyEvent* event)
-{
-    const std::optional<QChar> typed = typedCharacter(event);
-    if (!typed || isNumerologyFieldCharacter(*typed))
-        return false;
-    UiServices::instance().beep();
-    return true;
-}
-
-bool TToneFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    // The start-up text is selected whenever the data field takes the focus or a click until
-    // it changes, so that what is typed replaces it; after the click, which places the caret.
-    if ((type == QEvent::FocusIn || type == QEvent::MouseButtonRelease) && watched == ui->DataBx &&
-        startupText_)
-        QTimer::singleShot(0, ui->DataBx, &QLineEdit::selectAll);
-    if (type != QEvent::KeyPress && type != QEvent::InputMethod)
-        return QWidget::eventFilter(watched, event);
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
-        return QWidget::eventFilter(watched, event);
-
-    if (type == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (FormKeyDown(key))
-            return true;
-        if (watched == ui->NumbBx && NumbBxKeyPress(key))
-            return true;
-    } else if (watched == ui->NumbBx) {
-        // Text composed by an input method is typed too, and passes the same filter.
-        const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
-        if (!std::all_of(committed.begin(), committed.end(), isNumerologyFieldCharacter)) {
-            UiServices::instance().beep();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TToneFrm::showEvent(QShowEvent* event)
