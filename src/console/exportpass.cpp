@@ -110,15 +110,20 @@ soundfile::Written streamPass(const QString& digits, const ConsoleSettings& sett
     return written;
 }
 
+soundfile::Written nothingToExport()
+{
+    soundfile::Written written;
+    written.error = QStringLiteral("there is nothing to export: the digit string holds no digit "
+                                   "and no pause");
+    return written;
+}
+
 soundfile::Written writePass(const QString& digits, const ConsoleSettings& settings,
                              const Request& request, fileio::Output& output)
 {
+    if (!sequence::nextSound(digits, 0))
+        return nothingToExport();
     soundfile::Written written;
-    if (!sequence::nextSound(digits, 0)) {
-        written.error = QStringLiteral("there is nothing to export: the digit string holds no "
-                                       "digit and no pause");
-        return written;
-    }
     if (request.format != soundfile::Format::Midi)
         return streamPass(digits, settings, request, output);
     written = midiOf(digits, settings, request);
@@ -168,6 +173,9 @@ soundfile::Written exportPassTo(const QString& path, const QString& digits,
                                 const ConsoleSettings& settings, const Request& request)
 {
     soundfile::Written written;
+    // Said before the file is opened: a pass with nothing to sound is a mistake of its own.
+    if (!sequence::nextSound(digits, 0))
+        return nothingToExport();
     fileio::StreamedFile file(path);
     if (!file.open(&written.error)) {
         written.fileFailed = true;
@@ -180,6 +188,12 @@ soundfile::Written exportPassTo(const QString& path, const QString& digits,
     }
     if (!written.ok())
         return written;
+    // The last word before the file is put in place, for every format: a Cancel that came
+    // first keeps the old file.
+    if (request.progress && !request.progress(1.0)) {
+        written.cancelled = true;
+        return written;
+    }
     if (!file.commit(&written.error))
         written.fileFailed = true;
     return written;

@@ -4,6 +4,11 @@
 
 SoundPass::SoundPass(QObject* parent) : QObject(parent) {}
 
+SoundPass::~SoundPass()
+{
+    stop();
+}
+
 void SoundPass::start(Source source)
 {
     stop();
@@ -44,8 +49,16 @@ void SoundPass::queueNext()
             queueNext();
     };
     cues.ended = [this, generation, serial] {
-        if (generation == generation_ && exhausted_ && serial == queued_)
+        if (generation != generation_ || serial != queued_)
+            return;
+        if (exhausted_) {
             finish();
+        } else {
+            // Dropped before its successor was due (not by this pass): the pass cannot go on.
+            ++generation_;
+            source_ = nullptr;
+            running_ = false;
+        }
     };
     step->queueSound(std::move(cues));
 }

@@ -23,6 +23,8 @@ public:
     using Source = std::function<std::optional<Step>()>;
 
     explicit SoundPass(QObject* parent = nullptr);
+    // A pass still running is stopped.
+    ~SoundPass() override;
 
     // Starts a pass, ending one that runs as stop() does.
     void start(Source source);

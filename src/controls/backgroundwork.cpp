@@ -54,6 +54,20 @@ void BackgroundJob::start()
     });
 }
 
+void BackgroundJob::showNow()
+{
+    if (!worker_.joinable() || progress_.cancelled())
+        return;
+    if (!dialog_) {
+        shower_->stop();
+        showProgress();
+    } else {
+        dialog_->show();
+        dialog_->raise();
+        dialog_->activateWindow();
+    }
+}
+
 void BackgroundJob::showProgress()
 {
     if (waitCursor_) {

@@ -51,6 +51,8 @@ public:
 
     void start();
     bool running() const { return worker_.joinable(); }
+    // Shows the progress dialog at once, unless the work is ending.
+    void showNow();
 
 Q_SIGNALS:
     // cancelled: the user cancelled before the work committed.

@@ -14,7 +14,11 @@ bool MemoryOutput::write(const char* data, qint64 size)
         // Pages come a few kilobytes at a time: room grows by doubling, not by each page.
         if (end > bytes_.capacity())
             bytes_.reserve(qsizetype(std::max(end, 2 * qint64(bytes_.capacity()))));
+        const qsizetype old = bytes_.size();
         bytes_.resize(qsizetype(end));
+        // A gap left by a seek past the end reads as zeros, as in a file.
+        if (position_ > old)
+            std::memset(bytes_.data() + old, 0, std::size_t(position_ - old));
     }
     std::memcpy(bytes_.data() + position_, data, std::size_t(size));
     position_ = end;

@@ -94,12 +94,28 @@ struct Segment
     SoundOutput::Cues cues;  // a queued image's, each emptied once told
 };
 
+// Whether the application still takes queued calls: it stops as its destruction begins, so
+// that the output's thread never posts to an application being torn down.
+std::mutex applicationMutex;
+bool applicationGone = false;
+
+void applicationEnds()
+{
+    const std::lock_guard lock(applicationMutex);
+    applicationGone = true;
+}
+
 // Runs action on the main thread by a queued call, unless receiver is gone by then.
 void post(const QPointer<QObject>& receiver, std::function<void()> action)
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!action || !receiver || !application)
+    if (!action || !receiver)
         return;
+    const std::lock_guard lock(applicationMutex);
+    QCoreApplication* application = QCoreApplication::instance();
+    if (applicationGone || !application)
+        return;
+    static std::once_flag watching;
+    std::call_once(watching, [] { qAddPostRoutine(applicationEnds); });
     QMetaObject::invokeMethod(
         application,
         [receiver, action = std::move(action)] {

@@ -139,6 +139,8 @@ void TestCli::run_data()
     QTest::newRow("render unwritable") << L{"render", "A", "-o", "{dir}/missing/m.wav"} << 3 << "";
     QTest::newRow("render unknown extension") << L{"render", "A", "-o", "{dir}/m.snd"} << 2 << "";
     QTest::newRow("render nothing to export") << L{"render", "", "-o", "{dir}/n.flac"} << 2 << "";
+    QTest::newRow("render nothing, said before the file")
+        << L{"render", "", "-o", "{dir}/missing/n.flac"} << 2 << "";
     QTest::newRow("render digits without a sound")
         << L{"render", "--digits", "abc", "-o", "{dir}/n.wav"} << 2 << "";
     QTest::newRow("render into a folder")

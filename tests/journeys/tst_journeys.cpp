@@ -1332,6 +1332,7 @@ void TestJourneys::loopPlayStopsByKeyboardAlone()
     {
         const char* step;
         std::function<void()> start;
+        int waitMs;  // from the end of start to the key: during pass 2's second tone
         const char* stopKey;
     };
     const Way ways[] = {{"Tab to Play, Space, then Tab to Stop Play and Space",
@@ -1339,24 +1340,25 @@ void TestJourneys::loopPlayStopsByKeyboardAlone()
                              for (int i = 0; i < 4; ++i)
                                  desktop::key(QStringLiteral("Tab"));
                              desktop::key(QStringLiteral("space"));
-                             QTest::qWait(1000);
+                             QTest::qWait(600);
                              desktop::key(QStringLiteral("Tab"));
                          },
-                         "space"},
+                         2800, "space"},
                         {"Shift+Tab to Play, Space, then Escape",
                          [] {
                              desktop::key(QStringLiteral("shift+Tab"));
                              desktop::key(QStringLiteral("space"));
                          },
-                         "Escape"}};
+                         3500, "Escape"}};
     for (const Way& way : ways) {
         step(way.step);
         double stoppedAt = 0;
         SinkRecorder recorder;
         const Recording heard = measureSound(recorder, [&] {
             way.start();
-            // Into the second pass: the focus has had time to move if anything moved it.
-            QTest::qWait(3000);
+            // Pass 1 (0.5 to 2.5 s after the press), the gap, then pass 2 from 3 s: the focus
+            // has had time to move if anything moved it.
+            QTest::qWait(way.waitMs);
             stoppedAt = SinkRecorder::clock();
             desktop::key(QString::fromLatin1(way.stopKey));
             QTest::qWait(2000);
@@ -1364,10 +1366,10 @@ void TestJourneys::loopPlayStopsByKeyboardAlone()
         SONARITH_VERIFY_MEASURED(heard);
         const qsizetype last = heard.lastSound();
         QVERIFY2(last > 0, "nothing was heard");
-        // The tone sounding at the key press ends whole (0.5 s); nothing follows.
+        // The key comes while a tone sounds; that tone ends whole (0.5 s), and nothing follows.
         const double lateMs = (heard.heardAt(last) - stoppedAt) * 1000;
-        QVERIFY2(lateMs < 600,
-                 qPrintable(QStringLiteral("sound went on %1 ms after the key").arg(lateMs)));
+        QVERIFY2(lateMs > 0 && lateMs < 600,
+                 qPrintable(QStringLiteral("sound ended %1 ms after the key").arg(lateMs)));
     }
 }
 

@@ -498,6 +498,13 @@ void TToneFrm::FormShow()
 // no longer than that.
 void TToneFrm::closeEvent(QCloseEvent* event)
 {
+    // An export being written is shown with its Cancel; the window closes once it has ended.
+    if (Exporting()) {
+        closeAfterExport_ = true;
+        exportJob_->showNow();
+        event->ignore();
+        return;
+    }
     browser_->close();
     stopRequest_ = true;
     Timer1->stop();

@@ -183,6 +183,8 @@ private:
     int pauseMs_ = 0;
     SoundPass* pass_ = nullptr;
     BackgroundJob* exportJob_ = nullptr;
+    // The window was asked to close while an export was written.
+    bool closeAfterExport_ = false;
     bool passOfSlots_ = false;
     // The digit string the running pass plays.
     QString passDigits_;

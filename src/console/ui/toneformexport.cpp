@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <memory>
+#include <utility>
 
 UiServices::FileRequest TToneFrm::ExportRequest() const
 {
@@ -93,6 +94,8 @@ void TToneFrm::ExportBtnClick()
         exportJob_->deleteLater();
         exportJob_ = nullptr;
         exportEnded(path, *written, cancelled);
+        if (std::exchange(closeAfterExport_, false))
+            close();
     });
     exportJob_->start();
 }

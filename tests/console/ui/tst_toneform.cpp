@@ -84,6 +84,7 @@ private Q_SLOTS:
     void exportSoundsAsPlayAfterAFileWithoutAWaveForm();
     void exportOffersTheFormatChosenLast();
     void exportOfNothingSaysSo();
+    void closingDuringAnExportWaitsForIt();
     void exportFailuresLeaveFilesAlone_data();
     void exportFailuresLeaveFilesAlone();
 
@@ -1185,6 +1186,26 @@ void TestToneForm::exportOfNothingSaysSo()
     QCOMPARE(services.messages.size(), 1);
     QCOMPARE(services.messages.front().text,
              QStringLiteral("There is nothing to export: Tone Entry holds no digit and no pause."));
+}
+
+// Closing the window while an export is written keeps the window (its progress shown) until the
+// export has ended; then the window closes, the file whole.
+void TestToneForm::closingDuringAnExportWaitsForIt()
+{
+    showActive();
+    field("NumbBx")->setText(QStringLiteral("1111"));
+    setDuration("30.000");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.flac"));
+    services.fileAnswers << path;
+    control<QPushButton>("ExportBtn")->click();
+    QVERIFY(form->Exporting());
+    QVERIFY(!form->close());
+    QVERIFY(form->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 60000);
+    QVERIFY(!form->Exporting());
+    QVERIFY(services.messages.isEmpty());
+    QVERIFY(QFileInfo(path).size() > 0);
 }
 
 void TestToneForm::exportFailuresLeaveFilesAlone_data()
