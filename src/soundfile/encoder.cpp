@@ -145,10 +145,10 @@ std::unique_ptr<Encoder> Encoder::create(Format format, int rate, int channels, 
     }
     if (info.samplerate != rate) {
         const soxr_io_spec_t types = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
-        const soxr_quality_spec_t spec = soxr_quality_spec(SOXR_HQ, 0);
+        const soxr_quality_spec_t fidelity = soxr_quality_spec(SOXR_HQ, 0);
         soxr_error_t failed = nullptr;
         state.resampler.reset(soxr_create(rate, info.samplerate, unsigned(channels), &failed,
-                                          &types, &spec, nullptr));
+                                          &types, &fidelity, nullptr));
         if (failed) {
             *error = QStringLiteral("cannot resample: %1").arg(QLatin1String(failed));
             return nullptr;
