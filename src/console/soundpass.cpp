@@ -21,10 +21,15 @@ void SoundPass::start(Source source)
 
 void SoundPass::stop()
 {
+    if (end())
+        SoundOutput::instance().dropQueued();
+}
+
+bool SoundPass::end()
+{
     ++generation_;
     source_ = nullptr;
-    if (std::exchange(running_, false))
-        SoundOutput::instance().dropQueued();
+    return std::exchange(running_, false);
 }
 
 void SoundPass::queueNext()
@@ -51,22 +56,16 @@ void SoundPass::queueNext()
     cues.ended = [this, generation, serial] {
         if (generation != generation_ || serial != queued_)
             return;
-        if (exhausted_) {
+        if (exhausted_)
             finish();
-        } else {
-            // Dropped before its successor was due (not by this pass): the pass cannot go on.
-            ++generation_;
-            source_ = nullptr;
-            running_ = false;
-        }
+        else
+            end();  // dropped before its successor was due, not by this pass: it cannot go on
     };
     step->queueSound(std::move(cues));
 }
 
 void SoundPass::finish()
 {
-    ++generation_;
-    source_ = nullptr;
-    running_ = false;
+    end();
     Q_EMIT finished();
 }

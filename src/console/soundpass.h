@@ -40,6 +40,8 @@ Q_SIGNALS:
 
 private:
     void queueNext();
+    // Forgets the pass and its cues; whether it was running.
+    bool end();
     void finish();
 
     Source source_;
