@@ -8,9 +8,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A stream that ran empty starts again once this much has arrived; the output starts it at
-// once when it has nothing more to give.
-constexpr int kStartMs = 10;
 // While sound is queued the stream's timing is asked for this often (the client library
 // interpolates in between), and more often until the stream has started, to see it start.
 constexpr auto kTimingUpdate = 20ms;
@@ -164,11 +161,15 @@ void PulseDriver::open(int rate)
     pa_buffer_attr attributes;
     attributes.maxlength = std::uint32_t(-1);
     attributes.tlength = std::uint32_t(rate * soundqueue::kQueueMs / 1000 * 4);
-    attributes.prebuf = std::uint32_t(rate * kStartMs / 1000 * 4);
+    // A stream starts (and starts again after running empty) once its whole queue has arrived,
+    // or at once when the output has nothing more to give; and the queue's length is the whole
+    // latency, the sink's included, so that a sink running at a long latency (a recorder asked
+    // for a second of it) is brought down to it rather than draining the stream in big bites.
+    attributes.prebuf = std::uint32_t(-1);
     attributes.minreq = std::uint32_t(rate * soundqueue::kTopUpMs / 1000 * 4);
     attributes.fragsize = std::uint32_t(-1);
-    const auto flags =
-        pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
+                                         PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     if (pulse_.pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) <
         0) {
         close();
