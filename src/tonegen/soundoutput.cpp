@@ -57,7 +57,16 @@ void soundstream::post(const QPointer<QObject>& receiver, std::function<void()> 
         Qt::QueuedConnection);
 }
 
-SoundOutput::Stream::~Stream()
+SoundStream::SoundStream() : now_(&Clock::now) {}
+
+SoundStream::SoundStream(std::function<Clock::time_point()> clock) : now_(std::move(clock))
+{
+    writerStarted_ = deviceKnown_ = true;
+    timing_.anchor(0, now_());
+    driver_ = std::make_unique<ClockDriver>(timing_, false);
+}
+
+SoundStream::~SoundStream()
 {
     {
         std::lock_guard lock(mutex_);
@@ -69,7 +78,7 @@ SoundOutput::Stream::~Stream()
         writer_.join();
 }
 
-void SoundOutput::Stream::play(std::shared_ptr<Image> image, Mode mode, std::function<void()> heard)
+void SoundStream::play(std::shared_ptr<Image> image, Mode mode, std::function<void()> heard)
 {
     std::unique_lock lock(mutex_);
     startWriter(lock, true);
@@ -97,13 +106,13 @@ void SoundOutput::Stream::play(std::shared_ptr<Image> image, Mode mode, std::fun
     }
     wait(lock, [&] {
         return segment->dropped || quit_ ||
-               (segment->end >= 0 && heardAt(segment->end) - kHandOver <= Clock::now());
+               (segment->end >= 0 && heardAt(segment->end) - kHandOver <= now_());
     });
     segment->released = true;
     wakeWriter();  // to forget it once heard out
 }
 
-void SoundOutput::Stream::enqueue(std::shared_ptr<Image> image, SoundOutput::Cues cues)
+void SoundStream::enqueue(std::shared_ptr<Image> image, SoundOutput::Cues cues)
 {
     std::unique_lock lock(mutex_);
     startWriter(lock, false);
@@ -123,19 +132,19 @@ void SoundOutput::Stream::enqueue(std::shared_ptr<Image> image, SoundOutput::Cue
     wakeWriter();
 }
 
-void SoundOutput::Stream::stop()
+void SoundStream::stop()
 {
     std::lock_guard lock(mutex_);
     cutOff(false);
 }
 
-void SoundOutput::Stream::dropQueued()
+void SoundStream::dropQueued()
 {
     std::lock_guard lock(mutex_);
     cutOff(true);
 }
 
-void SoundOutput::Stream::drain()
+void SoundStream::drain()
 {
     std::unique_lock lock(mutex_);
     if (!writerStarted_)
@@ -147,36 +156,36 @@ void SoundOutput::Stream::drain()
             if (segment->looped || segment->end < 0)
                 return segment->looped;  // a looped image never ends
         }
-        return heardAt(written_) + kDrainMargin <= Clock::now();
+        return heardAt(written_) + kDrainMargin <= now_();
     });
 }
 
-bool SoundOutput::Stream::hasDevice()
+bool SoundStream::hasDevice()
 {
     std::unique_lock lock(mutex_);
     startWriter(lock, true);
     return driver_ && !driver_->silent();
 }
 
-void SoundOutput::Stream::setLossHandler(std::function<void()> handler)
+void SoundStream::setLossHandler(std::function<void()> handler)
 {
     std::lock_guard lock(mutex_);
     lossHandler_ = std::move(handler);
 }
 
-void SoundOutput::Stream::setBetweenSounds(std::function<void()> action)
+void SoundStream::setBetweenSounds(std::function<void()> action)
 {
     std::lock_guard lock(mutex_);
     betweenSounds_ = std::move(action);
 }
 
-SoundOutput::Statistics SoundOutput::Stream::statistics()
+SoundOutput::Statistics SoundStream::statistics()
 {
     std::lock_guard lock(mutex_);
     return {underruns_.load(), worstLagMs_};
 }
 
-bool SoundOutput::Stream::heardBy(const Segment& segment, Clock::time_point at) const
+bool SoundStream::heardBy(const Segment& segment, Clock::time_point at) const
 {
     return segment.start >= 0 && heardAt(segment.start) <= at + kLastCall;
 }
@@ -184,9 +193,9 @@ bool SoundOutput::Stream::heardBy(const Segment& segment, Clock::time_point at) 
 // Drops sound not handed back to its caller (all sound not yet heard, with everything):
 // asynchronous and looped images at once, synchronous ones only if they are not heard yet. The
 // device's copy is overwritten with silence by the writer.
-void SoundOutput::Stream::cutOff(bool everything)
+void SoundStream::cutOff(bool everything)
 {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = now_();
     bool changed = false;
     for (const auto& segment : segments_) {
         if (segment->dropped || (segment->released && !everything))
@@ -209,7 +218,7 @@ void SoundOutput::Stream::cutOff(bool everything)
     done_.notify_all();
 }
 
-void SoundOutput::Stream::drop(Segment& segment)
+void SoundStream::drop(Segment& segment)
 {
     segment.dropped = true;
     segment.heard = nullptr;
@@ -219,8 +228,8 @@ void SoundOutput::Stream::drop(Segment& segment)
 
 // Runs a caller's action without the lock, flagged as running so that it does not run again
 // from within itself.
-void SoundOutput::Stream::runUnlocked(std::unique_lock<std::mutex>& lock,
-                                      const std::function<void()>& hook, bool& running)
+void SoundStream::runUnlocked(std::unique_lock<std::mutex>& lock, const std::function<void()>& hook,
+                              bool& running)
 {
     const std::function<void()> action = hook;
     running = true;
@@ -232,8 +241,7 @@ void SoundOutput::Stream::runUnlocked(std::unique_lock<std::mutex>& lock,
 
 // Waits on the calling thread until ready() holds, running the heard actions as they fall due
 // and, while sound that could still be dropped is queued, the between-sounds action.
-template <typename Ready>
-void SoundOutput::Stream::wait(std::unique_lock<std::mutex>& lock, Ready ready)
+template <typename Ready> void SoundStream::wait(std::unique_lock<std::mutex>& lock, Ready ready)
 {
     Clock::time_point nextCall;
     for (;;) {
@@ -241,19 +249,19 @@ void SoundOutput::Stream::wait(std::unique_lock<std::mutex>& lock, Ready ready)
         if (ready())
             return;
         const bool calling = betweenSounds_ && !inBetweenSounds_ && anythingDroppable();
-        if (calling && Clock::now() >= nextCall) {
+        if (calling && now_() >= nextCall) {
             runUnlocked(lock, betweenSounds_, inBetweenSounds_);
-            nextCall = Clock::now() + kTick;
+            nextCall = now_() + kTick;
             continue;
         }
-        Clock::time_point until = std::min(Clock::now() + 2 * kTick, nextHeardAction());
+        Clock::time_point until = std::min(now_() + 2 * kTick, nextHeardAction());
         if (calling)
             until = std::min(until, nextCall);
         done_.wait_until(lock, until);
     }
 }
 
-SoundOutput::Stream::Clock::time_point SoundOutput::Stream::nextHeardAction() const
+SoundStream::Clock::time_point SoundStream::nextHeardAction() const
 {
     for (const auto& segment : segments_) {
         if (segment->heard)
@@ -262,15 +270,15 @@ SoundOutput::Stream::Clock::time_point SoundOutput::Stream::nextHeardAction() co
     return Clock::time_point::max();
 }
 
-bool SoundOutput::Stream::anythingDroppable() const
+bool SoundStream::anythingDroppable() const
 {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = now_();
     return std::any_of(segments_.begin(), segments_.end(), [&](const auto& segment) {
         return segment->synchronous && !heardBy(*segment, now);
     });
 }
 
-void SoundOutput::Stream::runHeardActions(std::unique_lock<std::mutex>& lock)
+void SoundStream::runHeardActions(std::unique_lock<std::mutex>& lock)
 {
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         const std::shared_ptr<Segment> segment = segments_[i];
@@ -278,7 +286,7 @@ void SoundOutput::Stream::runHeardActions(std::unique_lock<std::mutex>& lock)
             continue;
         if (segment->start < 0)
             return;
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = now_();
         const Clock::time_point at = heardAt(segment->start);
         if (at > now)
             return;
@@ -295,7 +303,7 @@ void SoundOutput::Stream::runHeardActions(std::unique_lock<std::mutex>& lock)
 
 // The writer's first act is to reach the sound server; its outcome decides hasDevice(), which
 // waits for it.
-void SoundOutput::Stream::startWriter(std::unique_lock<std::mutex>& lock, bool waitForDevice)
+void SoundStream::startWriter(std::unique_lock<std::mutex>& lock, bool waitForDevice)
 {
     if (!writerStarted_) {
         writerStarted_ = true;
@@ -305,13 +313,13 @@ void SoundOutput::Stream::startWriter(std::unique_lock<std::mutex>& lock, bool w
         done_.wait(lock, [&] { return deviceKnown_; });
 }
 
-void SoundOutput::Stream::wakeWriter()
+void SoundStream::wakeWriter()
 {
     if (connection_)
         connection_->wakeUp();
     wake_.notify_all();
 }
-SoundOutput::SoundOutput() : stream_(std::make_unique<Stream>()) {}
+SoundOutput::SoundOutput() : stream_(std::make_unique<SoundStream>()) {}
 
 SoundOutput::~SoundOutput() = default;
 

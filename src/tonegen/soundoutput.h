@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class SoundStream;
+
 // The process's sound output: plays complete in-memory WAVE images one at a time, stops
 // them, and applies a left/right level word to what it plays (without touching the system
 // mixer). One stream stays open between plays, fed by a thread of its own that keeps a few
@@ -91,7 +93,6 @@ public:
 
 private:
     SoundOutput();
-    class Stream;
-    std::unique_ptr<Stream> stream_;
+    std::unique_ptr<SoundStream> stream_;
     std::function<void()> heardAction_;
 };

@@ -54,13 +54,25 @@ void post(const QPointer<QObject>& receiver, std::function<void()> action);
 
 // Frames are counted on one time line for as long as the output lives, whichever device (or
 // none) they go to.
-class SoundOutput::Stream
+class SoundStream
 {
 public:
     using Clock = soundstream::Clock;
     using Segment = soundstream::Segment;
+    using Mode = SoundOutput::Mode;
+    using Statistics = SoundOutput::Statistics;
 
-    ~Stream();
+    // Fed by a thread of its own, started as it is first needed, by the steady clock.
+    SoundStream();
+    // Without a device or a thread of its own, by the clock given, fed as turnAt() is called:
+    // what a moment-by-moment account of the queue's cues needs.
+    explicit SoundStream(std::function<Clock::time_point()> clock);
+    ~SoundStream();
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+
+    // One turn of the writer at now, without a thread of its own.
+    void turnAt(Clock::time_point now);
 
     // The callers' side (soundoutput.cpp).
     void play(std::shared_ptr<soundimage::Image> image, Mode mode, std::function<void()> heard);
@@ -78,10 +90,7 @@ public:
     std::atomic<std::uint32_t> volume{0xffffffffu};
 
 private:
-    Clock::time_point heardAt(std::int64_t frame) const
-    {
-        return timing_.heardAt(frame, Clock::now());
-    }
+    Clock::time_point heardAt(std::int64_t frame) const { return timing_.heardAt(frame, now_()); }
     bool heardBy(const Segment& segment, Clock::time_point at) const;
     void cutOff(bool everything);
     static void drop(Segment& segment);
@@ -96,6 +105,8 @@ private:
 
     // The writer's own (soundwriter.cpp), with the lock held unless said otherwise.
     void run();
+    // Fills the device, tells the cues due and forgets what is heard out.
+    void turn(Clock::time_point now, std::unique_lock<std::mutex>& lock);
     void service(Clock::time_point now, std::unique_lock<std::mutex>& lock);
     void serviceSilent(Clock::time_point now, const Segment* next);
     void serviceStream(Clock::time_point now, const Segment* next);
@@ -114,6 +125,7 @@ private:
     Clock::time_point due(Clock::time_point now) const;
     void sleep(std::unique_lock<std::mutex>& lock, Clock::time_point until);
 
+    std::function<Clock::time_point()> now_;
     std::mutex mutex_;
     std::condition_variable done_;  // callers wait here
     std::condition_variable wake_;  // the writer, without the client library

@@ -42,15 +42,15 @@ bool pending(const SoundOutput::Cues& cues)
 
 }  // namespace
 
-void SoundOutput::Stream::run()
+void SoundStream::run()
 {
     std::unique_lock lock(mutex_);
     connection_ = PulseConnection::make();
     if (connection_) {
         connection_->connect();
-        connection_->waitForAnswer(lock, Clock::now() + kFirstAnswer);
+        connection_->waitForAnswer(lock, now_() + kFirstAnswer);
     }
-    timing_.anchor(0, Clock::now());
+    timing_.anchor(0, now_());
     if (connection_ && connection_->ready()) {
         driver_ = std::make_unique<PulseDriver>(timing_, *connection_, underruns_);
     } else {
@@ -62,22 +62,32 @@ void SoundOutput::Stream::run()
     done_.notify_all();
 
     while (!quit_) {
-        const Clock::time_point now = Clock::now();
-        service(now, lock);
-        driver_->measure(now, end_);
-        if (driver_->ready())
-            fill(now);
-        tellCues(now);
-        forget(now);
-        done_.notify_all();
-        sleep(lock, due(Clock::now()));
+        turn(now_(), lock);
+        sleep(lock, due(now_()));
     }
     trial_.reset();
     driver_.reset();
     connection_.reset();
 }
 
-void SoundOutput::Stream::sleep(std::unique_lock<std::mutex>& lock, Clock::time_point until)
+void SoundStream::turn(Clock::time_point now, std::unique_lock<std::mutex>& lock)
+{
+    service(now, lock);
+    driver_->measure(now, end_);
+    if (driver_->ready())
+        fill(now);
+    tellCues(now);
+    forget(now);
+    done_.notify_all();
+}
+
+void SoundStream::turnAt(Clock::time_point now)
+{
+    std::unique_lock lock(mutex_);
+    turn(now, lock);
+}
+
+void SoundStream::sleep(std::unique_lock<std::mutex>& lock, Clock::time_point until)
 {
     if (quit_)
         return;
@@ -91,8 +101,7 @@ void SoundOutput::Stream::sleep(std::unique_lock<std::mutex>& lock, Clock::time_
 
 // When a cue of sound starting at frame falls due: never while the device holds that sound
 // unstarted (the driver looks for its start).
-SoundOutput::Stream::Clock::time_point SoundOutput::Stream::cueAt(std::int64_t frame,
-                                                                  Clock::time_point now) const
+SoundStream::Clock::time_point SoundStream::cueAt(std::int64_t frame, Clock::time_point now) const
 {
     if (timing_.holding() && double(frame) >= timing_.anchorFrame())
         return Clock::time_point::max();
@@ -102,7 +111,7 @@ SoundOutput::Stream::Clock::time_point SoundOutput::Stream::cueAt(std::int64_t f
 // The next moment the writer has work: a cue to tell, a segment to forget, the driver's own
 // business, an idle stream to close, another try at the sound server. Wake-ups from callers and
 // from the client library come sooner.
-SoundOutput::Stream::Clock::time_point SoundOutput::Stream::due(Clock::time_point now) const
+SoundStream::Clock::time_point SoundStream::due(Clock::time_point now) const
 {
     const Segment* next = nextToWrite();
     Clock::time_point at = driver_->due(next != nullptr, end_, now);
@@ -135,13 +144,13 @@ SoundOutput::Stream::Clock::time_point SoundOutput::Stream::due(Clock::time_poin
     return std::max(at, now);
 }
 
-PulseDriver* SoundOutput::Stream::stream() const
+PulseDriver* SoundStream::stream() const
 {
     return driver_->silent() ? nullptr : static_cast<PulseDriver*>(driver_.get());
 }
 
 // The output's time line goes on silently from what is heard now.
-void SoundOutput::Stream::goSilent(Clock::time_point now, bool announce)
+void SoundStream::goSilent(Clock::time_point now, bool announce)
 {
     const std::int64_t heard = std::min(timing_.heardFrame(now), written_);
     trial_.reset();
@@ -153,7 +162,7 @@ void SoundOutput::Stream::goSilent(Clock::time_point now, bool announce)
     silenceFrom_ = -1;
 }
 
-void SoundOutput::Stream::loseDevice(Clock::time_point now, std::unique_lock<std::mutex>& lock)
+void SoundStream::loseDevice(Clock::time_point now, std::unique_lock<std::mutex>& lock)
 {
     goSilent(now, false);
     lost_ = true;
@@ -168,7 +177,7 @@ void SoundOutput::Stream::loseDevice(Clock::time_point now, std::unique_lock<std
 
 // What is queued at the old rate is heard out first; then the time line starts again at the
 // new rate.
-void SoundOutput::Stream::changeRate(int rate, Clock::time_point now)
+void SoundStream::changeRate(int rate, Clock::time_point now)
 {
     if (PulseDriver* open = stream())
         open->close();
@@ -184,7 +193,7 @@ void SoundOutput::Stream::changeRate(int rate, Clock::time_point now)
 
 // A stream at the rate of what comes next, once the sound server is there, taking over the
 // time line where the silent output has got to.
-void SoundOutput::Stream::service(Clock::time_point now, std::unique_lock<std::mutex>& lock)
+void SoundStream::service(Clock::time_point now, std::unique_lock<std::mutex>& lock)
 {
     if (const PulseDriver* open = stream(); open && (connection_->takeChange() || open->failed())) {
         const bool failed = !connection_->ready() || open->failed();
@@ -206,7 +215,7 @@ void SoundOutput::Stream::service(Clock::time_point now, std::unique_lock<std::m
         serviceStream(now, next);
 }
 
-void SoundOutput::Stream::serviceSilent(Clock::time_point now, const Segment* next)
+void SoundStream::serviceSilent(Clock::time_point now, const Segment* next)
 {
     if (!next || !connection_)
         return;
@@ -240,7 +249,7 @@ void SoundOutput::Stream::serviceSilent(Clock::time_point now, const Segment* ne
         sayBack();
 }
 
-void SoundOutput::Stream::serviceStream(Clock::time_point now, const Segment* next)
+void SoundStream::serviceStream(Clock::time_point now, const Segment* next)
 {
     PulseDriver& open = *stream();
     if (open.opened() && !open.ready() && open.streamReady()) {
@@ -260,12 +269,12 @@ void SoundOutput::Stream::serviceStream(Clock::time_point now, const Segment* ne
     }
 }
 
-int SoundOutput::Stream::rateOf(const Segment& segment)
+int SoundStream::rateOf(const Segment& segment)
 {
     return segment.image->samples.empty() ? 0 : segment.image->rate;
 }
 
-SoundOutput::Stream::Segment* SoundOutput::Stream::nextToWrite() const
+SoundStream::Segment* SoundStream::nextToWrite() const
 {
     for (const auto& segment : segments_) {
         if (segment->end < 0)
@@ -276,7 +285,7 @@ SoundOutput::Stream::Segment* SoundOutput::Stream::nextToWrite() const
 
 // Frames of the image with the levels applied, from the segment's position on; a looped image
 // wraps around.
-std::size_t SoundOutput::Stream::take(Segment& segment, std::int16_t* out, std::size_t wanted)
+std::size_t SoundStream::take(Segment& segment, std::int16_t* out, std::size_t wanted)
 {
     const std::uint32_t levels = volume.load();
     const int left = int(levels & 0xffff);
@@ -303,15 +312,14 @@ std::size_t SoundOutput::Stream::take(Segment& segment, std::int16_t* out, std::
 
 // Puts frames at position on the time line into the device. A refused write counts as
 // written: the device is given up on the writer's next turn, and the time line goes on.
-void SoundOutput::Stream::put(std::int64_t position, const std::int16_t* samples,
-                              std::size_t frames)
+void SoundStream::put(std::int64_t position, const std::int16_t* samples, std::size_t frames)
 {
     driver_->write(position, samples, frames);
     end_ = std::max(end_, position + std::int64_t(frames));
 }
 
 // Tops the device up from the queued images, after overwriting what was dropped with silence.
-void SoundOutput::Stream::fill(Clock::time_point now)
+void SoundStream::fill(Clock::time_point now)
 {
     if (silenceFrom_ >= 0) {
         const std::int64_t from = silenceFrom_;
@@ -321,7 +329,9 @@ void SoundOutput::Stream::fill(Clock::time_point now)
         written_ = kept;
     }
 
-    std::int64_t room = driver_->room(written_, now);
+    // Asked only with something to write: the clock's time line, run empty, goes on from the
+    // moment new sound comes, and the end of what was heard stays where it was heard.
+    std::int64_t room = nextToWrite() ? driver_->room(written_, now) : 0;
     TopUp topUp;
     while (room > 0) {
         Segment* segment = nextToWrite();
@@ -365,7 +375,7 @@ void SoundOutput::Stream::fill(Clock::time_point now)
 }
 
 // Tells the callers of queued images what became of them, as it happens.
-void SoundOutput::Stream::tellCues(Clock::time_point now)
+void SoundStream::tellCues(Clock::time_point now)
 {
     for (const auto& segment : segments_) {
         SoundOutput::Cues& cues = segment->cues;
@@ -392,7 +402,7 @@ void SoundOutput::Stream::tellCues(Clock::time_point now)
 }
 
 // Segments heard to their end, whose callers have let go of them, are forgotten.
-void SoundOutput::Stream::forget(Clock::time_point now)
+void SoundStream::forget(Clock::time_point now)
 {
     while (!segments_.empty()) {
         const Segment& first = *segments_.front();

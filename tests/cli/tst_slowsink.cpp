@@ -100,7 +100,8 @@ void TestSlowSink::passIsHeardWhole()
     // take back: the recording is judged by its stretches of sound and their pitches, not
     // sample for sample. The pass is one stretch, without a hole, ending on the tones in order,
     // reckoned back from its end. (The sink's change of latency as the stream starts still
-    // costs the first tone up to a fifth of a second of its beginning.)
+    // costs the first tone up to a fifth of a second of its beginning, as it costs any player's
+    // first sound there, pacat's included.)
     const QList<std::pair<qsizetype, qsizetype>> spans = heard.soundSpans(Recording::kRate / 200);
     QCOMPARE(spans.size(), 1);
     const auto [first, last] = spans.front();

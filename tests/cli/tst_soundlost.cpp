@@ -21,8 +21,8 @@
 #include <thread>
 
 // The sound server killed while `sonarith-cli play --loop` or the program sounds, and started
-// again: the passes go on in their time without sound, the loss is told once, and sound comes
-// back.
+// again: the passes go on in their time without sound and end, the loss is told once, and
+// sound comes back.
 class TestSoundLost : public QObject
 {
     Q_OBJECT
@@ -300,10 +300,15 @@ void TestSoundLost::theProgramSaysOnceThatSoundWasLost()
     server_.waitForFinished();
     QCOMPARE(services.messages.first().text, Program::soundLostMessage());
     QCOMPARE(services.messages.first().kind, UiServices::MessageKind::Warning);
+    // The pass goes on silently in its time, and ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!console.PassRunning(), 3000);
 
     findControl<QPushButton>(console, "PlayBtn")->click();
-    QTest::qWait(500 + 2000 + 300);
+    QTest::qWait(500 + 100);
+    QVERIFY(console.PassRunning());
+    QTest::qWait(1900 + 300);
     QCOMPARE(services.messages.size(), 1);
+    QVERIFY(!console.PassRunning());
 }
 
 QTEST_MAIN(TestSoundLost)
