@@ -132,7 +132,7 @@ void PulseDriver::streamChanged(pa_stream*, void* self)
 
 void PulseDriver::underflow(pa_stream*, void* self)
 {
-    ++static_cast<PulseDriver*>(self)->underruns_;
+    ++static_cast<PulseDriver*>(self)->underflows_;
 }
 
 void PulseDriver::drained(pa_stream*, int, void* self)
@@ -211,10 +211,15 @@ void PulseDriver::start(std::int64_t base, Clock::time_point now)
     timing_.setHolding(holding());
 }
 
-void PulseDriver::measure(Clock::time_point now, std::int64_t end)
+void PulseDriver::measure(Clock::time_point now, std::int64_t end, bool more)
 {
     if (!started_)
         return;
+    // The server finds the stream empty also as it takes the last of the sound, which a sink
+    // running far ahead does well before it is heard: only running empty while more sound
+    // waited to be written is a hole in what is heard.
+    if (const int underflows = underflows_.exchange(0); underflows > 0 && more)
+        underruns_ += underflows;
     pa_usec_t time = 0;
     const pa_timing_info* timing = pulse_.pa_stream_get_timing_info(stream_);
     if (timing && pulse_.pa_stream_get_time(stream_, &time) == 0) {

@@ -58,7 +58,8 @@ private:
 class PulseDriver final : public SoundDriver
 {
 public:
-    // underruns counts the times the server finds the stream empty mid-sound.
+    // underruns counts the times the server finds the stream empty mid-sound (not at the end of
+    // what there is to play).
     PulseDriver(HeardTiming& timing, PulseConnection& connection, std::atomic<int>& underruns);
     ~PulseDriver() override;
 
@@ -75,7 +76,7 @@ public:
 
     bool silent() const override { return false; }
     bool ready() const override { return started_; }
-    void measure(Clock::time_point now, std::int64_t end) override;
+    void measure(Clock::time_point now, std::int64_t end, bool more) override;
     std::int64_t room(std::int64_t written, Clock::time_point now) override;
     bool write(std::int64_t position, const std::int16_t* samples, std::size_t frames) override;
     std::int64_t unwant(std::int64_t from, std::int64_t end, std::int64_t written) override;
@@ -98,6 +99,7 @@ private:
     PulseConnection& connection_;
     const PulseLibrary& pulse_;
     std::atomic<int>& underruns_;
+    std::atomic<int> underflows_{0};  // told by the server, not yet looked at
     pa_stream* stream_ = nullptr;
     bool started_ = false;
     bool refused_ = false;            // a write was refused

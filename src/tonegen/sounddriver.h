@@ -31,8 +31,8 @@ public:
     // The device can take frames now.
     virtual bool ready() const = 0;
     // Takes the device's latest measure of the frame heard now; end is after the last frame
-    // written.
-    virtual void measure(Clock::time_point now, std::int64_t end) = 0;
+    // written, and more tells whether sound waits to be written.
+    virtual void measure(Clock::time_point now, std::int64_t end, bool more) = 0;
     // Frames the device takes now after written, the time line's write position.
     virtual std::int64_t room(std::int64_t written, Clock::time_point now) = 0;
     // Puts frames at position on the time line, over whatever the device holds from there on;
@@ -61,7 +61,7 @@ public:
 
     bool silent() const override { return true; }
     bool ready() const override { return true; }
-    void measure(Clock::time_point, std::int64_t) override {}
+    void measure(Clock::time_point, std::int64_t, bool) override {}
     std::int64_t room(std::int64_t written, Clock::time_point now) override;
     bool write(std::int64_t, const std::int16_t*, std::size_t) override { return true; }
     std::int64_t unwant(std::int64_t, std::int64_t, std::int64_t written) override

@@ -73,7 +73,7 @@ void SoundStream::run()
 void SoundStream::turn(Clock::time_point now, std::unique_lock<std::mutex>& lock)
 {
     service(now, lock);
-    driver_->measure(now, end_);
+    driver_->measure(now, end_, nextToWrite() != nullptr);
     if (driver_->ready())
         fill(now);
     tellCues(now);

@@ -10,15 +10,26 @@
 #include <QTest>
 #include <QThread>
 #include <cmath>
+#include <csignal>
+#include <memory>
 
-// A sink that runs at a high latency, as a recorder that asks for a second of it makes it (and
-// as wireless and network sinks run): a pass played there is heard whole, in its time.
-class TestSlowSink : public QObject
+// What `sonarith-cli play` counts as underruns is what is heard as holes. On a sink that runs at
+// a high latency, as a recorder that asks for a second of it makes it (and as wireless and
+// network sinks run), a pass is heard whole, in its time, and no underrun is counted; a player
+// held up for longer than its queue lasts is heard with a hole, and counted.
+class TestUnderruns : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void passIsHeardWhole();
+    void init();
+    void slowSinkHearsThePassWhole();
+    void aStarvedStreamIsCounted();
+
+private:
+    // Each case's folder, and in it settings of four steady tones of clearly different pitches.
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString flat_;
 };
 
 namespace {
@@ -35,14 +46,20 @@ QString run(const QString& program, const QStringList& arguments, int* status)
 
 }  // namespace
 
-void TestSlowSink::passIsHeardWhole()
+void TestUnderruns::init()
 {
     if (SinkRecorder::sink().isEmpty())
-        QSKIP("no sound server of the tests' own to add a sink to");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString flat = dir.filePath(QStringLiteral("flat.tns"));
-    QVERIFY(writeFlatSettings(flat));
+        QSKIP("no sound server of the tests' own to play into");
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    flat_ = dir_->filePath(QStringLiteral("flat.tns"));
+    QVERIFY(writeFlatSettings(flat_));
+}
+
+void TestUnderruns::slowSinkHearsThePassWhole()
+{
+    const QTemporaryDir& dir = *dir_;
+    const QString& flat = flat_;
     int status = 0;
 
     const QString module = run(QStringLiteral("pactl"),
@@ -77,11 +94,13 @@ void TestSlowSink::passIsHeardWhole()
     played.start();
     cli.start(QStringLiteral(SONARITH_CLI),
               {QStringLiteral("play"), QStringLiteral("--settings"), flat,
-               QStringLiteral("--digits"), QStringLiteral("4197")});
+               QStringLiteral("--digits"), QStringLiteral("4197"), QStringLiteral("--stats")});
     QVERIFY(cli.waitForFinished(30000));
     const qint64 tookMs = played.elapsed();
     QCOMPARE(cli.exitCode(), 0);
     QCOMPARE(cli.readAllStandardOutput(), QByteArray("4\n1\n9\n7\n"));
+    const QByteArray said = cli.readAllStandardError();
+    QVERIFY2(said.startsWith("passes 1 underruns 0 "), said.constData());
     // The recorder gets the sink's sound a second late.
     QThread::msleep(2000);
     recorder.terminate();
@@ -119,5 +138,29 @@ void TestSlowSink::passIsHeardWhole()
     QVERIFY2(tookMs < 4000, qPrintable(QString::number(tookMs)));
 }
 
-QTEST_GUILESS_MAIN(TestSlowSink)
-#include "tst_slowsink.moc"
+// Stopped for 0.8 s as the second tone of a pass is heard, twice as long as its queue lasts:
+// the sink runs dry while the rest of that tone waits to be written.
+void TestUnderruns::aStarvedStreamIsCounted()
+{
+    const QString& flat = flat_;
+    QProcess cli;
+    cli.start(QStringLiteral(SONARITH_CLI),
+              {QStringLiteral("play"), QStringLiteral("--settings"), flat,
+               QStringLiteral("--digits"), QStringLiteral("41974197"), QStringLiteral("--stats")});
+    QVERIFY(cli.waitForStarted());
+    QByteArray printed;
+    while (printed.count('\n') < 2 && cli.waitForReadyRead(5000))
+        printed += cli.readAllStandardOutput();
+    ::kill(pid_t(cli.processId()), SIGSTOP);
+    QCOMPARE(printed, QByteArray("4\n1\n"));
+    QThread::msleep(800);
+    ::kill(pid_t(cli.processId()), SIGCONT);
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QByteArray said = cli.readAllStandardError();
+    QVERIFY2(said.startsWith("passes 1 underruns ") && !said.startsWith("passes 1 underruns 0 "),
+             said.constData());
+}
+
+QTEST_GUILESS_MAIN(TestUnderruns)
+#include "tst_underruns.moc"
