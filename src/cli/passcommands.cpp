@@ -238,10 +238,11 @@ int runPlay(const QStringList& arguments)
         QStringLiteral("Repeat the pass, 500 ms apart, until interrupted."));
     const QCommandLineOption stats(
         QStringLiteral("stats"),
-        QStringLiteral("At the end, also after an interrupt, print \"passes N underruns N "
-                       "worst-lag-ms X\" on standard error: the passes played whole, the "
-                       "underruns the sound server reported, and the longest a digit was printed "
-                       "after its tone was heard."));
+        QStringLiteral(
+            "At the end, also after an interrupt, print \"passes N underruns N "
+            "worst-lag-ms X\" on standard error: the passes played whole, the "
+            "underruns the sound server reported while more sound waited (holes in what is "
+            "heard), and the longest a digit was printed after its tone was heard."));
     parser.addOptions({loop, stats});
     if (const auto done = parseCommand(parser, arguments))
         return *done;
