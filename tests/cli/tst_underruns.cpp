@@ -12,17 +12,21 @@
 #include <cmath>
 #include <csignal>
 #include <memory>
+#include <sys/types.h>
+#include <unistd.h>
 
 // What `sonarith-cli play` counts as underruns is what is heard as holes. On a sink that runs at
 // a high latency, as a recorder that asks for a second of it makes it (and as wireless and
-// network sinks run), a pass is heard whole, in its time, and no underrun is counted; a player
-// held up for longer than its queue lasts is heard with a hole, and counted.
+// network sinks run), a pass is heard whole, in its time, and no underrun is counted, under
+// PulseAudio and under PipeWire's PulseAudio server alike; a player held up for longer than its
+// queue lasts is heard with a hole, and counted.
 class TestUnderruns : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void init();
+    void slowSinkHearsThePassWhole_data();
     void slowSinkHearsThePassWhole();
     void aStarvedStreamIsCounted();
 
@@ -36,13 +40,81 @@ namespace {
 
 const char kSlowSink[] = "sonarith_slow";
 
-QString run(const QString& program, const QStringList& arguments, int* status)
+// Runs a program to its end in environment; its standard output, trimmed.
+QString run(const QString& program, const QStringList& arguments,
+            const QProcessEnvironment& environment, int* status)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     *status = process.waitForFinished(10000) ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
+
+// A PipeWire server of the test's own with its PulseAudio server and session manager, in a
+// runtime folder of its own, on a session bus of its own; stopped with all it started.
+class PipeWire
+{
+public:
+    bool start(QString* error)
+    {
+        if (!runtime_.isValid()) {
+            *error = QStringLiteral("no folder for PipeWire's runtime");
+            return false;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        for (const char* name : {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "DBUS_SESSION_BUS_ADDRESS"})
+            environment.remove(QLatin1String(name));
+        server_.setProcessEnvironment(environment);
+        server_.setChildProcessModifier([] { ::setpgid(0, 0); });
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(
+            QStringLiteral("dbus-run-session"),
+            {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("pipewire & sleep 0.3; wireplumber & pipewire-pulse & wait")});
+        if (!server_.waitForStarted()) {
+            *error = QStringLiteral("dbus-run-session could not be started");
+            return false;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        int status = -1;
+        while (waited.elapsed() < 10000) {
+            run(QStringLiteral("pactl"), {QStringLiteral("info")}, clientEnvironment(), &status);
+            if (status == 0)
+                return true;
+            QThread::msleep(100);
+        }
+        *error = QStringLiteral("PipeWire's PulseAudio server did not answer within 10 s");
+        return false;
+    }
+
+    ~PipeWire()
+    {
+        if (server_.state() == QProcess::NotRunning)
+            return;
+        ::kill(-pid_t(server_.processId()), SIGTERM);
+        if (!server_.waitForFinished(5000)) {
+            ::kill(-pid_t(server_.processId()), SIGKILL);
+            server_.waitForFinished();
+        }
+    }
+
+    // What a client of its PulseAudio server runs with.
+    QProcessEnvironment clientEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PULSE_RUNTIME_PATH"));
+        environment.insert(QStringLiteral("PULSE_SERVER"),
+                           QStringLiteral("unix:%1/pulse/native").arg(runtime_.path()));
+        return environment;
+    }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess server_;
+};
 
 }  // namespace
 
@@ -56,27 +128,44 @@ void TestUnderruns::init()
     QVERIFY(writeFlatSettings(flat_));
 }
 
+void TestUnderruns::slowSinkHearsThePassWhole_data()
+{
+    QTest::addColumn<bool>("pipeWire");
+    QTest::newRow("PulseAudio") << false;
+    QTest::newRow("PipeWire's PulseAudio server") << true;
+}
+
 void TestUnderruns::slowSinkHearsThePassWhole()
 {
+    QFETCH(bool, pipeWire);
     const QTemporaryDir& dir = *dir_;
     const QString& flat = flat_;
     int status = 0;
+    PipeWire pipeWireServer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (pipeWire) {
+        QString error;
+        QVERIFY2(pipeWireServer.start(&error), qPrintable(error));
+        environment = pipeWireServer.clientEnvironment();
+    }
 
     const QString module = run(QStringLiteral("pactl"),
                                {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                                 QStringLiteral("sink_name=%1").arg(QLatin1String(kSlowSink)),
                                 QStringLiteral("format=s16le"), QStringLiteral("rate=96000"),
                                 QStringLiteral("channels=2")},
-                               &status);
+                               environment, &status);
     QCOMPARE(status, 0);
     const auto unload = qScopeGuard([&] {
         int ignored = 0;
-        run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module}, &ignored);
+        run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module}, environment,
+            &ignored);
     });
 
     // Into a file: a pipe that nobody reads while the pass plays would hold the recorder up.
     const QString recording = dir.filePath(QStringLiteral("heard.raw"));
     QProcess recorder;
+    recorder.setProcessEnvironment(environment);
     recorder.setStandardOutputFile(recording);
     recorder.start(QStringLiteral("parec"),
                    {QStringLiteral("--device=%1.monitor").arg(QLatin1String(kSlowSink)),
@@ -87,7 +176,6 @@ void TestUnderruns::slowSinkHearsThePassWhole()
     QThread::msleep(1000);  // the sink has taken on the recorder's latency
 
     QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PULSE_SINK"), QLatin1String(kSlowSink));
     cli.setProcessEnvironment(environment);
     QElapsedTimer played;
