@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,8 +100,13 @@ void PulseConnection::sleep(std::unique_lock<std::mutex>& lock, Clock::time_poin
     }
     // Prepared under the lock: preparing forgets earlier wake-ups, and one that came between
     // the caller's look at the work and the preparing would be lost.
-    if (pulse_.pa_mainloop_prepare(loop_, timeout) < 0)
+    if (pulse_.pa_mainloop_prepare(loop_, timeout) < 0) {
+        // A loop that cannot be prepared has been told to quit: no events come, only time.
+        lock.unlock();
+        std::this_thread::sleep_until(std::min(deadline, Clock::now() + 20ms));
+        lock.lock();
         return;
+    }
     lock.unlock();
     if (pulse_.pa_mainloop_poll(loop_) >= 0)
         pulse_.pa_mainloop_dispatch(loop_);

@@ -113,6 +113,10 @@ SoundStream::Clock::time_point SoundStream::cueAt(std::int64_t frame, Clock::tim
 // from the client library come sooner.
 SoundStream::Clock::time_point SoundStream::due(Clock::time_point now) const
 {
+    // A moment shifted, where a moment that never comes stays so.
+    const auto shifted = [](Clock::time_point at, Clock::duration by) {
+        return at == Clock::time_point::max() ? at : at + by;
+    };
     const Segment* next = nextToWrite();
     Clock::time_point at = driver_->due(next != nullptr, end_, now);
     for (const auto& segment : segments_) {
@@ -124,12 +128,17 @@ SoundStream::Clock::time_point SoundStream::due(Clock::time_point now) const
         if (segment->end < 0)
             break;
         if (cues.handOver)
-            at = std::min(at, cueAt(segment->end, now) - kHandOver);
+            at = std::min(at, shifted(cueAt(segment->end, now), -kHandOver));
         if (cues.ended)
-            at = std::min(at, cueAt(segment->end, now) + kDrainMargin);
-        // Forgotten once heard out, unless a caller still holds it.
-        if (!segment->heard && (!segment->synchronous || segment->released))
-            at = std::min(at, cueAt(segment->end, now));
+            at = std::min(at, shifted(cueAt(segment->end, now), kDrainMargin));
+    }
+    // The first segment is forgotten once heard out, unless its caller still holds it or is
+    // still to be told of it (whose cues are due above).
+    if (!segments_.empty()) {
+        const Segment& first = *segments_.front();
+        if (first.end >= 0 && !first.heard && !pending(first.cues) &&
+            (!first.synchronous || first.released))
+            at = std::min(at, cueAt(first.end, now));
     }
     if (const PulseDriver* open = stream(); open && open->opened() && segments_.empty())
         at = std::min(at, timing_.heardAt(end_, now) + kIdleClose);
