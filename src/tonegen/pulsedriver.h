@@ -63,7 +63,7 @@ public:
     PulseDriver(HeardTiming& timing, PulseConnection& connection, std::atomic<int>& underruns);
     ~PulseDriver() override;
 
-    // Starts opening a stream at rate; open() tells when it may be written.
+    // Starts opening a stream at rate; streamReady() tells when it may be started.
     void open(int rate);
     void close();
     bool opened() const { return stream_ != nullptr; }

@@ -5,9 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Where the output's time line of frames goes: a sound server's stream, or nowhere, at the
-// clock's pace. A driver keeps the output's timing up to date with what it measures of what is
-// heard. Called on the output's own thread only.
+// What one top-up of a driver wrote.
 struct TopUp
 {
     bool wrote = false;
@@ -16,6 +14,9 @@ struct TopUp
     std::int64_t end = 0;
 };
 
+// Where the output's time line of frames goes: a sound server's stream, or nowhere, at the
+// clock's pace. A driver keeps the output's timing up to date with what it measures of what is
+// heard. Called on the output's own thread only.
 class SoundDriver
 {
 public:

@@ -200,13 +200,8 @@ void TestUnderruns::slowSinkHearsThePassWhole()
 
     QFile recorded(recording);
     QVERIFY(recorded.open(QIODevice::ReadOnly));
-    const QByteArray raw = recorded.readAll();
     Recording heard;
-    const auto* samples = reinterpret_cast<const std::int16_t*>(raw.constData());
-    for (qsizetype i = 0; i + 1 < raw.size() / 2; i += 2) {
-        heard.left.push_back(samples[i]);
-        heard.right.push_back(samples[i + 1]);
-    }
+    heard.setSamples(recorded.readAll());
     // The sink rewinds what it has rendered as its latency changes, which its monitor does not
     // take back: the recording is judged by its stretches of sound and their pitches, not
     // sample for sample. The pass is one stretch, without a hole, ending on the tones in order,

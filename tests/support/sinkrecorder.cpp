@@ -451,16 +451,21 @@ Recording SinkRecorder::stop()
         if (to - from > kHeldUp)
             recording.heldUp.append({from, to});
     }
-    const qsizetype frames = take->frames();
-    recording.left.resize(std::size_t(frames));
-    recording.right.resize(std::size_t(frames));
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(take->data.constData());
+    recording.setSamples(take->data);
+    return recording;
+}
+
+void Recording::setSamples(const QByteArray& raw)
+{
+    const qsizetype frames = raw.size() / kFrameBytes;
+    left.resize(std::size_t(frames));
+    right.resize(std::size_t(frames));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(raw.constData());
     for (qsizetype i = 0; i < frames; ++i) {
         const std::uint8_t* frame = bytes + kFrameBytes * i;
-        recording.left[std::size_t(i)] = std::int16_t(std::uint16_t(frame[0] | frame[1] << 8));
-        recording.right[std::size_t(i)] = std::int16_t(std::uint16_t(frame[2] | frame[3] << 8));
+        left[std::size_t(i)] = std::int16_t(std::uint16_t(frame[0] | frame[1] << 8));
+        right[std::size_t(i)] = std::int16_t(std::uint16_t(frame[2] | frame[3] << 8));
     }
-    return recording;
 }
 
 Recording measureSound(SinkRecorder& recorder, const std::function<void()>& play)

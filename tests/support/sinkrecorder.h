@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,9 @@ struct Recording
 
     qsizetype frames() const { return qsizetype(left.size()); }
     double seconds(qsizetype frames) const { return double(frames) / kRate; }
+    // Takes the frames of raw 16-bit little-endian stereo as a sink or `parec --raw` gives them;
+    // a partial frame at the end is left out.
+    void setSamples(const QByteArray& raw);
     // The first and last frame whose left sample exceeds threshold in size; -1 for none.
     qsizetype firstSound(int threshold = 1000, qsizetype from = 0) const;
     qsizetype lastSound(int threshold = 1000) const;
