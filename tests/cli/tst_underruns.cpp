@@ -101,6 +101,34 @@ public:
         }
     }
 
+    // Waits until a stream played into sink is taken up and drained: the session manager,
+    // which links each new stream to its sink, starts after the server answers.
+    bool linksStreamsTo(const QString& sink, QString* error) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 15000) {
+            QProcess player;
+            player.setProcessEnvironment(clientEnvironment());
+            player.start(QStringLiteral("pacat"),
+                         {QStringLiteral("--device=%1").arg(sink), QStringLiteral("--raw"),
+                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=96000"),
+                          QStringLiteral("--channels=2")});
+            if (!player.waitForStarted()) {
+                *error = QStringLiteral("pacat could not be started");
+                return false;
+            }
+            player.write(QByteArray(96000 / 10 * 4, '\0'));
+            player.closeWriteChannel();
+            if (player.waitForFinished(3000) && player.exitCode() == 0)
+                return true;
+            player.kill();
+            player.waitForFinished();
+        }
+        *error = QStringLiteral("PipeWire did not play a stream into %1 within 15 s").arg(sink);
+        return false;
+    }
+
     // What a client of its PulseAudio server runs with.
     QProcessEnvironment clientEnvironment() const
     {
@@ -143,10 +171,6 @@ void TestUnderruns::slowSinkHearsThePassWhole()
     int status = 0;
     PipeWire pipeWireServer;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Opt-in: once, in a whole run of the tests, a play there got no answer from the freshly
-    // started server within the output's 5 s, and why is not known yet.
-    if (pipeWire && !qEnvironmentVariableIsSet("SONARITH_TEST_PIPEWIRE"))
-        QSKIP("PipeWire's server is tried with SONARITH_TEST_PIPEWIRE=1");
     if (pipeWire) {
         QString error;
         QVERIFY2(pipeWireServer.start(&error), qPrintable(error));
@@ -165,6 +189,11 @@ void TestUnderruns::slowSinkHearsThePassWhole()
         run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module}, environment,
             &ignored);
     });
+    if (pipeWire) {
+        QString error;
+        QVERIFY2(pipeWireServer.linksStreamsTo(QLatin1String(kSlowSink), &error),
+                 qPrintable(error));
+    }
 
     // Into a file: a pipe that nobody reads while the pass plays would hold the recorder up.
     const QString recording = dir.filePath(QStringLiteral("heard.raw"));
