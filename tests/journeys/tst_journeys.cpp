@@ -118,6 +118,7 @@ private Q_SLOTS:
     void failedLoadChangesNothingAndExportIsWhatIsHeard();
     void longExportShowsProgressAndCancelKeepsTheFile();
     void badDefaultsAreToldOverTheWindow();
+    void damagedCatalogueIsToldOverTheWindow();
     void catalogueFrequenciesFillTheSlots();
     void recordAddedWithDataIsInTheGrid();
     void maintenanceHighlightIsTheRecordActedOn();
@@ -343,6 +344,22 @@ private:
         hover(box);
         desktop::key(QStringLiteral("Return"));
         return program_->waitUntilGone(title) && shown;
+    }
+    // Starts the program with these files in its data folder: its main window shows, and a
+    // message over it says what is wrong (%DATA% standing for the data folder); Return closes
+    // the message.
+    void startWithProblems(const QMap<QString, QByteArray>& files, const QString& told)
+    {
+        program_ = std::make_unique<RunningProgram>();
+        QString error;
+        QVERIFY2(program_->start(&error, files), qPrintable(error));
+        main_ = program_->waitForWindow(QStringLiteral("Sonarith Ver. 1.50"));
+        QVERIFY2(main_, "the main window did not show");
+        const qulonglong box = program_->waitForWindow(QStringLiteral("Sonarith"));
+        QVERIFY2(box, "no message");
+        QVERIFY2(program_->geometry(main_).contains(program_->geometry(box).center()),
+                 "the message does not stand over the main window");
+        QVERIFY(errorSays(QString(told).replace(QStringLiteral("%DATA%"), program_->dataFolder())));
     }
     // Plays the console's digits once with the pointer's clicks, and exports them to path
     // (".wav" is added); what was heard, and the file.
@@ -777,18 +794,11 @@ void TestJourneys::badDefaultsAreToldOverTheWindow()
     if (SinkRecorder::sink().isEmpty())
         QSKIP("no test sink set up for the tests (the test command sets one up)");
     step("start the program with a default.tns that is not a settings file");
-    program_ = std::make_unique<RunningProgram>();
-    QString error;
-    QVERIFY2(program_->start(&error, {{QStringLiteral("default.tns"), "not a settings file"}}),
-             qPrintable(error));
-    main_ = program_->waitForWindow(QStringLiteral("Sonarith Ver. 1.50"));
-    QVERIFY(main_);
-    const qulonglong box = program_->waitForWindow(QStringLiteral("Sonarith"));
-    QVERIFY2(box, "no message");
-    QVERIFY2(program_->geometry(main_).contains(program_->geometry(box).center()),
-             "the message does not stand over the main window");
-    QVERIFY(errorSays(QStringLiteral(
-        "Cannot load default.tns: line 15: '' is not a valid floating point value")));
+    startWithProblems({{QStringLiteral("default.tns"), "not a settings file"}},
+                      QStringLiteral("Cannot load default.tns: line 15: '' is not a valid "
+                                     "floating point value"));
+    if (QTest::currentTestFailed())
+        return;
 
     const TToneFrm console;
     step("type MARY and switch looping off");
@@ -801,6 +811,20 @@ void TestJourneys::badDefaultsAreToldOverTheWindow()
              "the export is not the built-in settings' pass");
     const PassVerdict verdict = comparePass(heard, exported);
     QVERIFY2(verdict.ok(), qPrintable(verdict.describe()));
+}
+
+// A catalogue that is no database, with a bad default.tns: both are told in one message over
+// the main window, which stands before it and is whole after it.
+void TestJourneys::damagedCatalogueIsToldOverTheWindow()
+{
+    step("start the program with a catalogue that is no database and a bad default.tns");
+    startWithProblems(
+        {{QLatin1String(catalogue::kFileName), "not a catalogue"},
+         {QStringLiteral("default.tns"), "not a settings file"}},
+        QStringLiteral("Cannot load default.tns: line 15: '' is not a valid floating point "
+                       "value\n\n\"%DATA%/%1\" is not a tone catalogue: it is not a database "
+                       "file.")
+            .arg(QLatin1String(catalogue::kFileName)));
 }
 
 // The grid sorted by frequency, a row chosen with the mouse, and "Tones" pressed twice: the

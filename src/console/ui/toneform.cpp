@@ -195,8 +195,11 @@ void TToneFrm::FormCreate()
     // A default file that cannot be used leaves the built-in defaults, and is told over the
     // window once it shows.
     const QString defaults = inFolder(dataFolder_, QStringLiteral("default.tns"));
+    QString problem;
     const std::optional<QStringList> lines =
-        QFileInfo::exists(defaults) ? readSettingsFile(defaults, &startupMessage_) : std::nullopt;
+        QFileInfo::exists(defaults) ? readSettingsFile(defaults, &problem) : std::nullopt;
+    if (!problem.isEmpty())
+        startupProblems_ << problem;
     if (lines)
         applyLines(*lines);
     else
@@ -484,14 +487,30 @@ void TToneFrm::showEvent(QShowEvent* event)
 
 void TToneFrm::FormShow()
 {
-    openCatalogue();
-    // Told once the window stands, so that the message is seen over it.
-    if (!startupMessage_.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
-            UiServices::instance().showMessage(this, std::exchange(startupMessage_, QString()),
-                                               UiServices::MessageKind::Error);
-        });
-    }
+    QString problem;
+    if (!browser_->open(&problem) && !problem.isEmpty())
+        startupProblems_ << problem;
+    // The window is not on the screen yet: the message waits until it is and has the keyboard
+    // (changeEvent), or a second where a window manager does not hand it the keyboard.
+    if (!startupProblems_.isEmpty())
+        QTimer::singleShot(1000, this, &TToneFrm::tellStartupProblems);
+}
+
+void TToneFrm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+        !startupProblems_.isEmpty())
+        QTimer::singleShot(0, this, &TToneFrm::tellStartupProblems);
+}
+
+void TToneFrm::tellStartupProblems()
+{
+    // Taken before the message's own loop runs, which may call this again.
+    const QStringList problems = std::exchange(startupProblems_, {});
+    if (!problems.isEmpty())
+        UiServices::instance().showMessage(this, problems.join(QStringLiteral("\n\n")),
+                                           UiServices::MessageKind::Error);
 }
 
 // A pass still running ends after its tone in progress, so that a closed window plays on

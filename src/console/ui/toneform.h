@@ -115,6 +115,7 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -124,6 +125,9 @@ private:
     void connectPass();
     void FormCreate();
     void FormShow();
+    // Tells what went wrong as the window started (a default.tns or a catalogue that cannot be
+    // used), in one message over the window.
+    void tellStartupProblems();
     // True when the key was the window's own (F1), not to be passed on.
     bool FormKeyDown(QKeyEvent* event);
     void FormPaint();
@@ -171,8 +175,9 @@ private:
     QString dataFolder_;
     QString settingsFolder_;
     QString helpFilePath_;
-    // Why default.tns could not be used; told once the window first shows.
-    QString startupMessage_;
+    // Why default.tns or the catalogue could not be used; told once the window first shows
+    // and has the keyboard, so that the message stands over it and takes the keys.
+    QStringList startupProblems_;
     // The hook goes before the viewer whose windows it closes.
     std::unique_ptr<HelpViewer> helpViewer_;
     std::unique_ptr<THookHelpSystem> helpHook_;
