@@ -57,9 +57,10 @@ QStringList silentControls(QWidget& window)
             silent << who + QStringLiteral(": no name");
         else
             named.insert(name, control);
+        // What a hint tells the eye is told to the ear first (a description may go on).
         if (spoken && !control->toolTip().isEmpty() &&
-            spoken->text(QAccessible::Description) != control->toolTip())
-            silent << who + QStringLiteral(": its hint is not its description");
+            !spoken->text(QAccessible::Description).startsWith(control->toolTip()))
+            silent << who + QStringLiteral(": its description does not begin with its hint");
     }
     // Two buttons with one caption do one thing (two "Stop Play"); any other shared name leaves
     // the listener guessing which control is meant.

@@ -1,6 +1,5 @@
 #include "console/ui/toneform.h"
 
-#include "catalogue/ui/addform.h"
 #include "console/exportpass.h"
 #include "console/sequence.h"
 #include "console/slotsound.h"
@@ -10,6 +9,7 @@
 #include "console/ui/tonebrowser.h"
 #include "controls/backgroundwork.h"
 #include "controls/numericedit.h"
+#include "controls/shownvalue.h"
 #include "controls/uiservices.h"
 #include "controls/windowsetup.h"
 #include "fileio/files.h"
@@ -40,7 +40,6 @@
 namespace {
 
 constexpr int kTimerIntervalMs = 500;
-const QColor kOtherSlotColor = Qt::yellow;
 
 QString inFolder(const QString& folder, const QString& name)
 {
@@ -104,6 +103,10 @@ void TToneFrm::setUpControls()
     slotButtons_ = {ui->BitBtn0, ui->BitBtn1, ui->BitBtn2, ui->BitBtn3, ui->BitBtn4,
                     ui->BitBtn5, ui->BitBtn6, ui->BitBtn7, ui->BitBtn8, ui->BitBtn9};
     sliders_ = {ui->TrackBar1, ui->TrackBar7, ui->TrackBar2, ui->TrackBar3, ui->TrackBar4};
+    const std::array<QLabel*, ConsoleSettings::SliderCount> panels{
+        ui->Panel1, ui->Panel5, ui->Panel2, ui->Panel3, ui->Panel4};
+    for (std::size_t i = 0; i < sliders_.size(); ++i)
+        speakShownValue(sliders_[i], panels[i]);
     noteButtons_ = {ui->ToolButton1, ui->ToolButton2,  ui->ToolButton3,  ui->ToolButton4,
                     ui->ToolButton5, ui->ToolButton6,  ui->ToolButton7,  ui->ToolButton8,
                     ui->ToolButton9, ui->ToolButton10, ui->ToolButton11, ui->ToolButton12};
@@ -140,6 +143,7 @@ void TToneFrm::connectHandlers()
 {
     connectPass();
     connect(ui->DataBx, &QLineEdit::textChanged, this, &TToneFrm::DataBxChange);
+    connect(ui->NumbBx, &QLineEdit::textChanged, this, &TToneFrm::describeDigitString);
     connect(ui->MthBtn, &QPushButton::clicked, this, &TToneFrm::MthBtnClick);
     connect(ui->SpaceBx, &QCheckBox::toggled, this, &TToneFrm::SpaceBxClick);
     connect(ui->LoopBx, &QCheckBox::toggled, this, &TToneFrm::LoopBxClick);
@@ -215,22 +219,8 @@ void TToneFrm::FormCreate()
     for (TToneGen* generator : generators_)
         slotsound::applyShares(*generator, shares);
     setAllToneFlags();
-}
-
-// Choosing another item runs its click reaction; -1 leaves no item chosen.
-void TToneFrm::setWaveItem(int item)
-{
-    if (item == waveItems_->checkedId())
-        return;
-    if (item < 0) {
-        waveItems_->setExclusive(false);
-        if (QAbstractButton* checked = waveItems_->checkedButton())
-            checked->setChecked(false);
-        waveItems_->setExclusive(true);
-        return;
-    }
-    waveItems_->button(item)->setChecked(true);
-    RadioGroup3Click(item);
+    describeDigitString();
+    describeWaveInUse();
 }
 
 ConsoleSettings TToneFrm::settingsFromControls() const
@@ -276,6 +266,23 @@ void TToneFrm::DataBxChange()
         numerology::TextToDigits(ui->DataBx->text(), consoleMethod_, ui->SpaceBx->isChecked()));
 }
 
+// The data field's description, after its hint, names its digit string, so that a screen
+// reader's user hears it from the field being typed into (on coming back to it, or by asking
+// where the caret is).
+void TToneFrm::describeDigitString()
+{
+    QStringList spoken;
+    for (const QChar c : ui->NumbBx->text()) {
+        if (c.isDigit())
+            spoken << QString(c);
+        else if (c == u'P' || c == u'p')
+            spoken << QStringLiteral("pause");
+    }
+    const QString hint = ui->DataBx->toolTip();
+    ui->DataBx->setAccessibleDescription(
+        spoken.isEmpty() ? hint : hint + QStringLiteral(". Digit string: ") + spoken.join(u' '));
+}
+
 void TToneFrm::MthBtnClick()
 {
     StopBtnClick();
@@ -300,77 +307,6 @@ void TToneFrm::ClearBtnClick()
 {
     ui->DataBx->clear();
     ui->DataBx->setFocus();
-}
-
-void TToneFrm::showPlayedFrequency(int slot)
-{
-    NumericEdit* field = slotFields_[slot];
-    const std::optional<double> typed = field->number();
-    const bool raised = typed && *typed < TToneGen::kMinFrequency;
-    field->setToolTip(raised ? QStringLiteral("Sounds at %1 Hz, the lowest frequency played")
-                                   .arg(TToneGen::kMinFrequency)
-                             : QString());
-}
-
-void TToneFrm::GetTone(int slot)
-{
-    currentSlot_ = slot;
-    for (int i = 0; i < kSlotCount; ++i)
-        slotFields_[i]->setFieldColor(i == slot ? palette().color(QPalette::Base)
-                                                : kOtherSlotColor);
-}
-
-void TToneFrm::ToolButton1Click()
-{
-    const auto* button = qobject_cast<const QToolButton*>(sender());
-    if (!button)
-        return;
-    int octave = ui->TrackBar25->value();
-    const QString note = QStringLiteral("O%1%2").arg(octave).arg(button->text().trimmed());
-    const int frequency = NoteToFrequency(note, octave);
-    const int slot = currentSlot_;
-    slotFields_[slot]->setNumber(frequency);
-    slotFields_[slot]->repaint();
-    toneFlags_[slot] = true;
-    BitBtnClick(slot);
-}
-
-void TToneFrm::TrackBar25Change()
-{
-    const int octave = ui->TrackBar25->value();
-    ui->OctaveBx->setText(QString::number(octave));
-    // E to G sharp of octave 9 lie above 20000 Hz.
-    for (std::size_t i = 7; i < noteButtons_.size(); ++i)
-        noteButtons_[i]->setEnabled(octave != 9);
-}
-
-void TToneFrm::OctaveBxChange()
-{
-    ui->TrackBar25->setValue(ui->OctaveBx->wholeValue());
-}
-
-void TToneFrm::TrackBar1Change()
-{
-    StopBtnClick();
-    setAllToneFlags();
-    const slotsound::Shares shares = slotsound::sharesOf(sliderPositions());
-    const std::array<std::pair<QLabel*, int>, 5> panels{{{ui->Panel1, shares.attack},
-                                                         {ui->Panel5, shares.hold},
-                                                         {ui->Panel2, shares.decay},
-                                                         {ui->Panel3, shares.sustain},
-                                                         {ui->Panel4, shares.release}}};
-    for (const auto& [panel, percent] : panels)
-        panel->setText(QStringLiteral("%1%").arg(percent));
-    for (TToneGen* generator : generators_)
-        slotsound::applyShares(*generator, shares);
-    repaint(ui->Bevel2->geometry());
-}
-
-void TToneFrm::RadioGroup3Click(int item)
-{
-    const TTGWave wave = slotsound::waveOfItem(item);
-    for (TToneGen* generator : generators_)
-        generator->SetWaveform(wave);
 }
 
 void TToneFrm::NTimeAfterEnter()
@@ -402,64 +338,6 @@ void TToneFrm::NumCalcBtnClick()
         return;
     numerologyForm_->HandOver(consoleMethod_, ui->DataBx->text());
     UiServices::instance().execDialog(numerologyForm_);
-}
-
-catalogue::TonesDatabase& TToneFrm::catalogueDatabase()
-{
-    return browser_->database();
-}
-
-void TToneFrm::openCatalogue(bool quiet)
-{
-    QString problem;
-    if (!browser_->open(&problem) && !problem.isEmpty() && !quiet)
-        UiServices::instance().showMessage(this, problem, UiServices::MessageKind::Error);
-}
-
-// The cursor is closed while the catalogue is maintained, so that the grid shows every change
-// when it opens again; the order chosen stays. A catalogue that cannot be browsed is not
-// maintained either: a file that is no catalogue is named again at each press. One that cannot
-// be read for the moment (another program locks it) is reported by the maintenance window,
-// which then is not shown: nothing typed into it could be kept.
-void TToneFrm::EditBtnClick()
-{
-    browser_->close();
-    bool reported = false;
-    if (catalogueDatabase().isOpen()) {
-        TAddFrm form(catalogueDatabase(), this);
-        if (form.Table1().isOpen()) {
-            connect(&form, &TAddFrm::HelpRequested, this, &TToneFrm::OpenHelpTopic);
-            UiServices::instance().execDialog(&form);
-        } else {
-            reported = true;
-        }
-    } else if (const QString reason = browser_->unusableReason(); !reason.isEmpty()) {
-        UiServices::instance().showMessage(this, reason, UiServices::MessageKind::Error);
-        reported = true;
-    }
-    openCatalogue(reported);
-}
-
-void TToneFrm::DBGrid1TitleClick(int column)
-{
-    browser_->sortByColumn(column);
-}
-
-// Copies the current record's frequency into the current slot and moves both on by one, so
-// that presses in a row fill consecutive slots with consecutive records.
-void TToneFrm::ToneDBClick()
-{
-    const int slot = currentSlot_;
-    bool isNumber = false;
-    const int cps = browser_->cursor().fieldText(catalogue::Field::Cps).toInt(&isNumber);
-    // An empty text is no entry: the field keeps its value.
-    if (isNumber)
-        slotFields_[slot]->setNumber(cps);
-    toneFlags_[slot] = true;
-    const int following = (slot + 1) % kSlotCount;
-    slotFields_[following]->setFocus();
-    GetTone(following);
-    browser_->cursor().next();
 }
 
 void TToneFrm::HelpBtnClick()

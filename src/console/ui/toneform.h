@@ -125,6 +125,8 @@ private:
     void connectPass();
     void FormCreate();
     void FormShow();
+    void describeDigitString();
+    void describeWaveInUse();
     // Tells what went wrong as the window started (a default.tns or a catalogue that cannot be
     // used), in one message over the window.
     void tellStartupProblems();

@@ -103,10 +103,14 @@ void TToneFrm::ExportBtnClick()
 void TToneFrm::exportEnded(const QString& path, const soundfile::Written& written, bool cancelled)
 {
     if (cancelled || written.cancelled) {
+        // A file is replaced whole or not at all: one there now is the one there before.
+        const QString shown = QDir::toNativeSeparators(path);
         UiServices::instance().showMessage(
             this,
-            QStringLiteral("The export was cancelled; %1 was not written.")
-                .arg(QDir::toNativeSeparators(path)),
+            QFileInfo::exists(path)
+                ? QStringLiteral("The export was cancelled; the earlier %1 is unchanged.")
+                      .arg(shown)
+                : QStringLiteral("The export was cancelled; %1 was not written.").arg(shown),
             UiServices::MessageKind::Information);
         return;
     }

@@ -8,6 +8,8 @@
 #include "tonegen/tonegen.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -309,6 +311,13 @@ void TestToneForm::typingConvertsAtOnce()
     QCOMPARE(field("NumbBx")->text(), QStringLiteral("4197"));
     QTest::keyClick(data, Qt::Key_Backspace);
     QCOMPARE(field("NumbBx")->text(), QStringLiteral("419"));
+    // A screen reader hears the digit string from the data field, after its hint.
+    QCOMPARE(data->accessibleDescription(), QStringLiteral("Enter Data Here. Digit string: 4 1 9"));
+    field("NumbBx")->setText(QStringLiteral("4P 1"));
+    QCOMPARE(data->accessibleDescription(),
+             QStringLiteral("Enter Data Here. Digit string: 4 pause 1"));
+    data->clear();
+    QCOMPARE(data->accessibleDescription(), QStringLiteral("Enter Data Here"));
 }
 
 void TestToneForm::dataFieldHoldsSixtyCharacters()
@@ -670,9 +679,16 @@ void TestToneForm::slidersSetPanelsAndGenerators()
     for (bool flag : form->ToneFlags())
         QVERIFY(flag);
     QStringList shown;
-    for (const char* panel : panelNames)
-        shown << control<QLabel>(panel)->text();
+    QStringList spoken;  // what a screen reader reads as each slider's value
+    for (int i = 0; i < 5; ++i) {
+        shown << control<QLabel>(panelNames[i])->text();
+        QAccessibleInterface* slider =
+            QAccessible::queryAccessibleInterface(control<QSlider>(sliders[i]));
+        QVERIFY(slider && slider->valueInterface());
+        spoken << QStringLiteral("%1%").arg(slider->valueInterface()->currentValue().toInt());
+    }
     QCOMPARE(shown, panels);
+    QCOMPARE(spoken, panels);
     for (int slot : {0, 9}) {
         const TToneGen* g = generator(slot);
         QCOMPARE((QStringList{
