@@ -50,8 +50,10 @@ void TestCalculatorForm::window()
     const auto hint = [&](const char* name) {
         return form->findChild<QPushButton*>(QLatin1String(name))->toolTip();
     };
-    QCOMPARE(hint("ReduceBtn"), QStringLiteral("Numerology reduce number to single digit."));
-    QCOMPARE(hint("SumBtn"), QStringLiteral("Numerology - sum all intergers."));
+    // Reduce does one step a press (1234 gives 10, then 1).
+    QCOMPARE(hint("ReduceBtn"),
+             QStringLiteral("Numerology reduce number: one step per press, until a single digit."));
+    QCOMPARE(hint("SumBtn"), QStringLiteral("Numerology - sum all integers."));
     QCOMPARE(hint("HelpBtn"), QStringLiteral("Open Help"));
     QCOMPARE(shown(), QStringLiteral("0"));
 }
