@@ -18,4 +18,11 @@ struct HelpAddress
     static HelpAddress parse(const QString& address);
 };
 
+// The page a help context number opens: the report preview's is 1. Other numbers open the
+// default page.
+inline QString pageOfContext(int context)
+{
+    return context == 1 ? QStringLiteral("html/velnrprt.htm") : QString();
+}
+
 }  // namespace shell

@@ -778,7 +778,7 @@ void TestJourneys::longExportShowsProgressAndCancelKeepsTheFile()
     QVERIFY(cancel);
     desktop::click(shown.topLeft() + cancel->mapTo(&here, cancel->rect().center()));
     QVERIFY(program_->waitUntilGone(QStringLiteral("Exporting Sound")));
-    QVERIFY(errorSays(QStringLiteral("The export was cancelled; %1 was not written.")
+    QVERIFY(errorSays(QStringLiteral("The export was cancelled; the earlier %1 is unchanged.")
                           .arg(folder + QStringLiteral("long.ogg")),
                       QMessageBox::Information));
     QVERIFY(earlier.open(QIODevice::ReadOnly));

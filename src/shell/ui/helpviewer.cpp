@@ -22,10 +22,10 @@ bool HelpViewer::DisplayTopic(const QString& address)
     return false;
 }
 
-bool HelpViewer::DisplayContext(const QString& file, int)
+bool HelpViewer::DisplayContext(const QString& file, int context)
 {
     QString error;
-    return show(file, QString(), &error);
+    return show(file, shell::pageOfContext(context), &error);
 }
 
 void HelpViewer::CloseAll()

@@ -253,8 +253,9 @@ void TestHelpViewer::contextRequest_data()
     QTest::newRow("no help file") << false;
 }
 
-// A context number opens the help file at its default page; without a help file that can be
-// shown there is no viewer to open, and the program says so.
+// A context number opens the help file at its page (the report preview's, 1, at the reports'
+// page), any other at the default page; without a help file that can be shown there is no
+// viewer to open, and the program says so.
 void TestHelpViewer::contextRequest()
 {
     QFETCH(bool, fileThere);
@@ -271,6 +272,8 @@ void TestHelpViewer::contextRequest()
             QVERIFY(services_.messages.isEmpty());
             QVERIFY(viewer.window() && viewer.window()->isVisible());
             QCOMPARE(pageShown(*viewer.window()), QStringLiteral("html/index.htm"));
+            QVERIFY(THookHelpSystem::Request(command, 1));  // the report preview's
+            QCOMPARE(pageShown(*viewer.window()), QStringLiteral("html/velnrprt.htm"));
         } else {
             QCOMPARE(services_.messages.size(), 1);
             QCOMPARE(services_.messages.first().text,
