@@ -27,8 +27,16 @@ QColor LinkLabel::colour() const
 
 void LinkLabel::open()
 {
-    if (!address_.isEmpty() && !UiServices::instance().openUrl(address_.left(kMaxAddressLength)))
+    const QString address = address_.left(kMaxAddressLength);
+    if (!address.isEmpty() && !UiServices::instance().openUrl(address)) {
         UiServices::instance().beep();
+        // Without a web browser the address is all the user can take away.
+        UiServices::instance().showMessage(
+            window(),
+            QStringLiteral("No web browser could be started. Copy the address into one: %1")
+                .arg(address),
+            UiServices::MessageKind::Warning);
+    }
     visited_ = true;
 }
 

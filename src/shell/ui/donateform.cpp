@@ -65,6 +65,15 @@ void TDonateFrm::DonateBtnClick()
     ui->OvcURL1->open();
 }
 
+// The window shows at random as the program ends: Enter, pressed to be done with it, presses
+// "Exit", never "Donate".
+void TDonateFrm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ui->ExitBtn->setDefault(true);
+    ui->ExitBtn->setFocus();
+}
+
 void TDonateFrm::ExitBtnClick()
 {
     hide();

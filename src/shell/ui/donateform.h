@@ -22,6 +22,9 @@ public Q_SLOTS:
     void DonateBtnClick();
     void ExitBtnClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setUpFonts();
 

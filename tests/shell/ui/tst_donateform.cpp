@@ -27,6 +27,7 @@ private Q_SLOTS:
     void linksOpenTheirPages();
     void donateOpensTheDonationPageAndStays();
     void exitHides();
+    void enterPressesExit();
 
 private:
     QPushButton* button(const char* name) const { return findControl<QPushButton>(*form_, name); }
@@ -169,6 +170,23 @@ void TestDonateForm::exitHides()
     QCOMPARE(form_->exec(), int(QDialog::Rejected));
     QVERIFY(!form_->isVisible());
     QVERIFY(services_.openedAddresses.isEmpty());
+}
+
+// Enter, pressed to be done with the window, presses "Exit", also after a Tab to "Donate"
+// the last time it showed.
+void TestDonateForm::enterPressesExit()
+{
+    form_->hide();
+    for (int time = 0; time < 2; ++time) {
+        form_->show();
+        QCOMPARE(form_->focusWidget(), button("ExitBtn"));
+        QTest::keyClick(form_->focusWidget(), Qt::Key_Return);
+        QVERIFY(!form_->isVisible());
+        QVERIFY(services_.openedAddresses.isEmpty());
+        form_->show();
+        button("DonateBtn")->setFocus();
+        form_->hide();
+    }
 }
 
 QTEST_MAIN(TestDonateForm)

@@ -174,7 +174,8 @@ void TestInternetForm::linkColoursFollowThePointer()
     QCOMPARE(link("OvcURL2")->colour(), QColor(0, 0, 128));
 }
 
-// With no browser the click only beeps: the window stays, the link counts as visited.
+// With no browser the click beeps and says so, with the address to copy: the window stays,
+// the link counts as visited.
 void TestInternetForm::withoutABrowserAClickBeeps()
 {
     services_.openAnswer = false;
@@ -184,7 +185,11 @@ void TestInternetForm::withoutABrowserAClickBeeps()
     QCOMPARE(services_.beeps, 1);
     QVERIFY(label->visited());
     QVERIFY(form_->isVisible());
-    QVERIFY(services_.messages.isEmpty());
+    QCOMPARE(services_.messages.size(), 1);
+    QCOMPARE(services_.messages.first().text,
+             QStringLiteral("No web browser could be started. Copy the address into one: "
+                            "https://sonarith.org"));
+    QCOMPARE(services_.messages.first().kind, UiServices::MessageKind::Warning);
 }
 
 void TestInternetForm::closesOnlyByCloseAndEscape_data()
