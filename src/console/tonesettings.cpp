@@ -54,6 +54,24 @@ int wholeNumber(const QString& line)
     return ok ? value : 0;
 }
 
+QStringList frequencyNotes(const QStringList& lines)
+{
+    QStringList notes;
+    for (int digit = 0; digit < 10; ++digit) {
+        const int number = FirstFrequency + digit;
+        const QString line = lines.value(number - 1);
+        bool whole = false;
+        const int value = line.trimmed().toInt(&whole);
+        if (!whole || value < 0)
+            notes << QStringLiteral("line %1 (digit %2): \"%3\" read as %4 Hz")
+                         .arg(number)
+                         .arg(digit)
+                         .arg(line)
+                         .arg(wholeNumber(line));
+    }
+    return notes;
+}
+
 std::optional<double> seconds(const QString& line)
 {
     const QString number = line.trimmed();

@@ -39,6 +39,9 @@ int wholeNumber(const QString& line);
 // The duration line in seconds: blanks around it are ignored, and both "." and "," are
 // taken as the decimal separator, so a file written under one locale reads under another.
 std::optional<double> seconds(const QString& line);
+// The frequency lines that hold no frequency ("440.7", "abc", "-300"), as loading reads them
+// all the same: "line 6 (digit 1): \"440.7\" read as 0 Hz", one for each.
+QStringList frequencyNotes(const QStringList& lines);
 // The message for a duration line that is not a number.
 QString notAFloat(const QString& line);
 // The duration as the duration field shows it: three decimals, the locale's separator.

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void readLines();
     void seconds_data();
     void seconds();
+    void frequencyNotes_data();
+    void frequencyNotes();
     void writtenLinesReadBack();
     void settingsOfShortAndOddLines();
     void controlCharactersKeepTheLines();
@@ -66,6 +68,39 @@ void TestToneSettings::seconds()
     QFETCH(double, value);
     const std::optional<double> read = tonesettings::seconds(line);
     QCOMPARE(read.value_or(-1.0), value);
+}
+
+void TestToneSettings::frequencyNotes_data()
+{
+    QTest::addColumn<QString>("line");  // the frequency line of digit 1 (line 6)
+    QTest::addColumn<QString>("note");  // empty: none
+
+    QTest::newRow("whole") << "440"
+                           << "";
+    QTest::newRow("blanks around, zero, below the lowest tone") << " 0 "
+                                                                << "";
+    QTest::newRow("eight, below the lowest tone") << "8"
+                                                  << "";
+    QTest::newRow("a fraction") << "440.7"
+                                << "line 6 (digit 1): \"440.7\" read as 0 Hz";
+    QTest::newRow("letters") << "abc"
+                             << "line 6 (digit 1): \"abc\" read as 0 Hz";
+    QTest::newRow("empty") << ""
+                           << "line 6 (digit 1): \"\" read as 0 Hz";
+    QTest::newRow("negative") << "-300"
+                              << "line 6 (digit 1): \"-300\" read as -300 Hz";
+}
+
+// A frequency line that holds no frequency is still read, and told.
+void TestToneSettings::frequencyNotes()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, note);
+    QStringList lines = linesOf(ConsoleSettings::builtInDefaults());
+    lines[FirstFrequency + 1 - 1] = line;
+    QCOMPARE(tonesettings::frequencyNotes(lines),
+             note.isEmpty() ? QStringList() : QStringList{note});
+    QCOMPARE(settingsOf(lines, nullptr)->frequencies[1], wholeNumber(line));
 }
 
 void TestToneSettings::writtenLinesReadBack()

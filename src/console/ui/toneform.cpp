@@ -204,9 +204,11 @@ void TToneFrm::FormCreate()
         QFileInfo::exists(defaults) ? readSettingsFile(defaults, &problem) : std::nullopt;
     if (!problem.isEmpty())
         startupProblems_ << problem;
-    if (lines)
+    if (lines) {
         applyLines(*lines);
-    else
+        if (const QString notes = frequencyNotesMessage(defaults, *lines); !notes.isEmpty())
+            startupProblems_ << notes;
+    } else
         applyDefaults(ConsoleSettings::builtInDefaults());
 
     // The generators sound as the controls show, whether or not a control moved above.

@@ -152,6 +152,8 @@ private:
     // The lines of a settings file that reads whole; none, with the message saying why
     // (naming the file and the line), when it cannot be read or a line cannot be used.
     std::optional<QStringList> readSettingsFile(const QString& path, QString* message) const;
+    // What loading the file read as frequencies that are not whole numbers of hertz, if any.
+    static QString frequencyNotesMessage(const QString& path, const QStringList& lines);
     void setWaveItem(int item);
     ConsoleSettings settingsFromControls() const;
     // The lines "Save" writes: the duration line as the field shows it.

@@ -48,6 +48,16 @@ QString withSettingsSuffix(const QString& path)
 
 }  // namespace
 
+QString TToneFrm::frequencyNotesMessage(const QString& path, const QStringList& lines)
+{
+    const QStringList notes = tonesettings::frequencyNotes(lines);
+    if (notes.isEmpty())
+        return {};
+    return QStringLiteral("%1 was loaded, but not every frequency in it is a whole number of "
+                          "hertz:\n%2\nSuch a digit sounds at 20 Hz, the lowest frequency played.")
+        .arg(QFileInfo(path).fileName(), notes.join(u'\n'));
+}
+
 // Values go in through the controls, so each control's change reaction runs when the value
 // differs from what it shows.
 void TToneFrm::applyDefaults(const ConsoleSettings& settings)
@@ -167,4 +177,7 @@ void TToneFrm::loadSettingsFile(const QString& path)
     ui->NumbBx->setText(lines->value(tonesettings::NumerologyText - 1));
     setGeneratorDurations();
     setAllToneFlags();
+    // Older files may hold such lines: they load as always, and the user is told.
+    if (const QString notes = frequencyNotesMessage(path, *lines); !notes.isEmpty())
+        UiServices::instance().showMessage(this, notes, UiServices::MessageKind::Warning);
 }

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void settingsSavedAfterStartup();
     void settingsFileFailures_data();
     void settingsFileFailures();
+    void oddFrequencyLinesLoadAndAreTold();
     void unreadableSettingsFile_data();
     void unreadableSettingsFile();
     void octaveLineGoesThroughTheField_data();
@@ -915,6 +916,25 @@ void TestToneForm::settingsFileFailures()
     QCOMPARE(field("NumbBx")->text(), QStringLiteral("12"));
     QCOMPARE(slotField(9)->wholeValue(), 509);
     QCOMPARE(generator(0)->Duration(), 2000);
+}
+
+// Frequency lines that hold no frequency load as they always did, and the user is told which.
+void TestToneForm::oddFrequencyLinesLoadAndAreTold()
+{
+    QStringList file = tonesettings::linesOf(ConsoleSettings::builtInDefaults());
+    file[tonesettings::FirstFrequency + 2 - 1] = QStringLiteral("440.7");
+    file[tonesettings::FirstFrequency + 4 - 1] = QStringLiteral("-300");
+    form->loadSettingsFile(writeFile(QStringLiteral("odd.tns"), file));
+    QCOMPARE(slotField(2)->wholeValue(), 0);
+    QCOMPARE(slotField(4)->wholeValue(), -300);
+    QCOMPARE(slotField(5)->wholeValue(), 528);
+    QCOMPARE(services.messages.size(), 1);
+    QCOMPARE(services.messages.front().kind, UiServices::MessageKind::Warning);
+    QCOMPARE(services.messages.front().text,
+             QStringLiteral("odd.tns was loaded, but not every frequency in it is a whole number "
+                            "of hertz:\nline 7 (digit 2): \"440.7\" read as 0 Hz\nline 9 (digit "
+                            "4): \"-300\" read as -300 Hz\nSuch a digit sounds at 20 Hz, the "
+                            "lowest frequency played."));
 }
 
 void TestToneForm::unreadableSettingsFile_data()
