@@ -86,6 +86,28 @@ def main():
     walk.key("shift+Tab")
     walk.key("Tab")
 
+    step("open the numerology calculator, answer No to the Y question, Tab to the total",
+         [r"Total read only text\.", r"21 / 3( selected\.)?"])
+    walk.focus_on(console, "Numerology", pyatspi.ROLE_PUSH_BUTTON)
+    walk.key("space")
+    question = walk.window_named(app, "Y Character")
+    if question is not None:
+        walk.give_focus("Y Character")
+        walk.focus_on(question, "No", pyatspi.ROLE_PUSH_BUTTON)
+        walk.key("space")
+    calculator = walk.window_named(app, "Numerology Calculator")
+    if calculator is None:
+        walk.problems.append("the numerology calculator did not open")
+    else:
+        walk.give_focus("Numerology Calculator")
+        walk.focus_on(calculator, "Total")
+        step("Tab on to the digit counts",
+             [r".*Vowels: 1 once; 1 in all\. Consonants: 4 once, 7 once, 9 once; 3 in all\. "
+              r"Total: 1 once, 4 once, 7 once, 9 once; 4 in all\..*"])
+        walk.focus_on(calculator, "Digit counts")
+        step("Escape closes the calculator", [])
+        walk.key("Escape")
+
     problems = list(walk.problems)
     time.sleep(1.5)
     if not stop_orca():

@@ -20,6 +20,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -88,6 +89,19 @@ TCalcFrm::TCalcFrm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
         ui->DtCalcBtn->click();
     });
     ui->Data->installEventFilter(this);
+    // The vowel and consonant rows stand digit under letter: the three scroll together, as the
+    // caret moves in any of them.
+    for (QLineEdit* row : {ui->Data, ui->Vowels, ui->Constants})
+        connect(row, &QLineEdit::cursorPositionChanged, this,
+                [this](int, int position) { alignRows(position); });
+    // The results are read by the keyboard in the order they stand, after the name.
+    QWidget* previous = ui->Data;
+    for (QWidget* result : std::initializer_list<QWidget*>{ui->Vowels, ui->Constants, ui->VTotal,
+                                                           ui->Total, ui->CTotal, ui->Panel2}) {
+        setTabOrder(previous, result);
+        previous = result;
+    }
+    describeDigitCounts();
 }
 
 TCalcFrm::~TCalcFrm() = default;
@@ -161,7 +175,45 @@ void TCalcFrm::CalcBtnClick()
     ui->vvt->setText(QString::number(counts.vowelCount));
     ui->cct->setText(QString::number(counts.consonantCount));
     ui->ttt->setText(QString::number(counts.letterCount));
+    describeDigitCounts();
+    alignRows(ui->Data->cursorPosition());
     showNameAndDate();
+}
+
+void TCalcFrm::alignRows(int position)
+{
+    for (QLineEdit* row : {ui->Data, ui->Vowels, ui->Constants})
+        row->setCursorPosition(position);
+}
+
+// The count table is one stop of the keyboard: a screen reader reads its rows from its
+// description, as the table shows them ("Vowels: 1 twice, 5 twice; 4 in all.").
+void TCalcFrm::describeDigitCounts()
+{
+    const auto times = [](int n) {
+        return n == 1   ? QStringLiteral("once")
+               : n == 2 ? QStringLiteral("twice")
+                        : QStringLiteral("%1 times").arg(n);
+    };
+    QStringList rows;
+    for (const auto& [title, prefix, total] :
+         {std::tuple{QStringLiteral("Vowels"), u'V', ui->vvt},
+          std::tuple{QStringLiteral("Consonants"), u'C', ui->cct},
+          std::tuple{QStringLiteral("Total"), u'T', ui->ttt}}) {
+        QStringList digits;
+        for (int k = 1; k <= 9; ++k) {
+            const int n = findChild<QLabel*>(QString(prefix) + QString::number(k))->text().toInt();
+            if (n > 0)
+                digits << QStringLiteral("%1 %2").arg(k).arg(times(n));
+        }
+        rows << QStringLiteral("%1: %2%3 in all.")
+                    .arg(title,
+                         digits.isEmpty()
+                             ? QString()
+                             : digits.join(QStringLiteral(", ")) + QStringLiteral("; "),
+                         total->text());
+    }
+    ui->Panel2->setAccessibleDescription(rows.join(u' '));
 }
 
 void TCalcFrm::showNameAndDate()

@@ -76,6 +76,9 @@ protected:
 private:
     void showYQuestion();
     void showNameAndDate();
+    void describeDigitCounts();
+    // The caret at one place in the name and both its rows, which scroll to show it.
+    void alignRows(int position);
 
     std::unique_ptr<Ui::TCalcFrm> ui;
     TYFrm* yForm_ = nullptr;

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void analysisOnEveryChange();
     void methodButtonSwitchesAndBack();
     void clear();
+    void longNamesScrollAllThreeRows();
     void handOverFromTheConsole();
     void typingUpperCasesAndAsksAboutY();
     void yWalk_data();
@@ -164,6 +165,10 @@ void TestCalcForm::analysisOnEveryChange()
                           text("ttt")}),
              (QStringList{"1", "1", "1", "1", "1", "3", "4"}));
     QCOMPARE(form->NameTotal(), 21);
+    // The count table is read out whole, as it shows.
+    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Panel2"))->accessibleDescription(),
+             QStringLiteral("Vowels: 1 once; 1 in all. Consonants: 4 once, 7 once, 9 once; 3 in "
+                            "all. Total: 1 once, 4 once, 7 once, 9 once; 4 in all."));
     form->SetDataText(QStringLiteral("ANNA 7"));
     QCOMPARE(text("Total"), QStringLiteral("19 / 10 / 1"));
     QCOMPARE(form->DigitSum(), 7);
@@ -193,7 +198,45 @@ void TestCalcForm::clear()
     QCOMPARE((QStringList{text("Vowels"), text("Constants"), text("VTotal"), text("CTotal"),
                           text("Total"), text("vvt"), text("cct"), text("ttt"), text("C4")}),
              (QStringList{"", "", "0", "0", "0", "0", "0", "0", "0"}));
+    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Panel2"))->accessibleDescription(),
+             QStringLiteral("Vowels: 0 in all. Consonants: 0 in all. Total: 0 in all."));
     QCOMPARE(form->NameTotal(), 0);
+}
+
+// A name wider than the fields scrolls the vowel and consonant rows with it, so that each digit
+// stays under its letter: the three show the same stretch of their text, wherever the caret
+// goes in any of them.
+void TestCalcForm::longNamesScrollAllThreeRows()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QLineEdit* data = field("Data");
+    data->setFocus();
+    data->clear();
+    QTest::keyClicks(data, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX ABCDEFGHIJKLMNO"));
+    const auto shownStretches = [&] {
+        form->grab();  // paints the fields, which is when they scroll
+        QStringList stretches;
+        for (const char* name : {"Data", "Vowels", "Constants"}) {
+            const QLineEdit* row = field(name);
+            stretches
+                << QStringLiteral("%1 at %2")
+                       .arg(row->cursorPosition())
+                       .arg(row->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x());
+        }
+        return stretches;
+    };
+    const auto same = [](const QStringList& stretches) {
+        return stretches.count(stretches.front()) == stretches.size();
+    };
+    QVERIFY2(same(shownStretches()), qPrintable(shownStretches().join(u',')));
+    QTest::keyClick(data, Qt::Key_Home);
+    QVERIFY2(same(shownStretches()), qPrintable(shownStretches().join(u',')));
+    for (int i = 0; i < 37; ++i)
+        QTest::keyClick(data, Qt::Key_Right);
+    QVERIFY2(same(shownStretches()), qPrintable(shownStretches().join(u',')));
+    QTest::keyClick(field("Vowels"), Qt::Key_Home);
+    QVERIFY2(same(shownStretches()), qPrintable(shownStretches().join(u',')));
 }
 
 void TestCalcForm::handOverFromTheConsole()
