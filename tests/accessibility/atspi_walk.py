@@ -137,6 +137,13 @@ def tab_walk(window, limit=120):
         say(f"  {describe(now)}")
     else:
         problems.append(f"{window.name}: Tab never came back to where it started")
+    # A button a mouse can press now, the keyboard can reach.
+    for node in controls(window):
+        states = node.getState()
+        if (node.getRole() == pyatspi.ROLE_PUSH_BUTTON and states.contains(pyatspi.STATE_SHOWING)
+                and states.contains(pyatspi.STATE_FOCUSABLE)
+                and states.contains(pyatspi.STATE_SENSITIVE) and node not in order):
+            problems.append(f"{window.name}: Tab never reaches the {describe(node)}")
     return order
 
 

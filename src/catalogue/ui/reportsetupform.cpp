@@ -1,14 +1,17 @@
 #include "catalogue/ui/reportsetupform.h"
 
+#include "controls/labelbutton.h"
 #include "controls/proportionalresizer.h"
 #include "controls/windowsetup.h"
 #include "ui_reportsetupform.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <array>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -27,8 +30,16 @@ TReportSetupFrm::TReportSetupFrm(QWidget* parent)
     connect(ui->s2chk, &QCheckBox::clicked, this, &TReportSetupFrm::s2chkClick);
     connect(ui->s3chk, &QCheckBox::clicked, this, &TReportSetupFrm::s3chkClick);
     connect(ui->s4chk, &QCheckBox::clicked, this, &TReportSetupFrm::s4chkClick);
-    for (QLabel* label : {ui->PrVw, ui->Prnt, ui->ExitLbl})
-        label->installEventFilter(this);
+    // Each command by click, by Tab and Return, and by Alt and a letter, as a menu has them.
+    const std::array<std::tuple<QLabel*, Qt::Key, void (TReportSetupFrm::*)()>, 3> commands{
+        {{ui->PrVw, Qt::Key_P, &TReportSetupFrm::PrVwClick},
+         {ui->Prnt, Qt::Key_R, &TReportSetupFrm::PrntClick},
+         {ui->ExitLbl, Qt::Key_X, &TReportSetupFrm::ExitLblClick}}};
+    for (const auto& [label, key, click] : commands) {
+        actAsButton(label, [this, click = click] { (this->*click)(); });
+        connect(new QShortcut(QKeySequence(Qt::ALT | key), this), &QShortcut::activated, this,
+                click);
+    }
     FormCreate();
     centreOnScreen(this);
 }
@@ -115,25 +126,6 @@ void TReportSetupFrm::ExitLblClick()
 {
     reportAction_ = NoAction;
     close();
-}
-
-bool TReportSetupFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const auto* label = static_cast<QWidget*>(watched);
-        if (mouse->button() == Qt::LeftButton &&
-            label->rect().contains(mouse->position().toPoint())) {
-            if (watched == ui->PrVw)
-                PrVwClick();
-            else if (watched == ui->Prnt)
-                PrntClick();
-            else if (watched == ui->ExitLbl)
-                ExitLblClick();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TReportSetupFrm::keyPressEvent(QKeyEvent* event)

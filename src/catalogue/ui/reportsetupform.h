@@ -43,7 +43,6 @@ protected:
     // Esc closes the window when it is let go, not when it is pressed.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();

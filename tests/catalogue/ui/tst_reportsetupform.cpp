@@ -1,6 +1,8 @@
 #include "catalogue/ui/reportsetupform.h"
 #include "support/controls.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
@@ -122,6 +124,15 @@ void TestReportSetupForm::closingGivesTheAction_data()
     QTest::newRow("Exit") << "ExitLbl" << 0;
     QTest::newRow("Esc") << "Esc" << 0;
     QTest::newRow("close button") << "close" << 0;
+    // By keyboard alone: Tab on from the check box to the command, then Return or Space.
+    QTest::newRow("Tab to Preview, Return") << "Tab 1 Return" << 1;
+    QTest::newRow("Tab to Print, Space") << "Tab 2 Space" << 2;
+    QTest::newRow("Tab to Exit, Enter") << "Tab 3 Enter" << 0;
+    QTest::newRow("Alt+P") << "Alt P" << 1;
+    QTest::newRow("Alt+R") << "Alt R" << 2;
+    QTest::newRow("Alt+X") << "Alt X" << 0;
+    // What a screen reader does: press the button it hears.
+    QTest::newRow("Print pressed by a screen reader") << "reader Prnt" << 2;
 }
 
 void TestReportSetupForm::closingGivesTheAction()
@@ -138,6 +149,23 @@ void TestReportSetupForm::closingGivesTheAction()
         QTest::keyRelease(source, Qt::Key_Escape);
     } else if (how == u"close") {
         form->close();
+    } else if (how.startsWith(u"Tab ")) {
+        const QStringList keys = how.split(u' ');
+        // From "Source", past "SubCategory", to the n-th command.
+        for (int tab = 0; tab < 1 + keys[1].toInt(); ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const Qt::Key key = keys[2] == u"Return"  ? Qt::Key_Return
+                            : keys[2] == u"Space" ? Qt::Key_Space
+                                                  : Qt::Key_Enter;
+        QTest::keyClick(QApplication::focusWidget(), key);
+    } else if (how.startsWith(u"Alt ")) {
+        QTest::keyClick(form.get(), Qt::Key(how.back().unicode()), Qt::AltModifier);
+    } else if (how.startsWith(u"reader ")) {
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(findControl(*form, how.mid(7).toLatin1()));
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Print"));
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     } else {
         QTest::mouseClick(findControl(*form, how.toLatin1().constData()), Qt::LeftButton);
     }
