@@ -22,6 +22,13 @@ public:
 
     static constexpr char kName[] = "sonarith_labelPress";
 
+    // The press of a label made a button; none for any other.
+    static const LabelPress* of(const QObject* label)
+    {
+        return dynamic_cast<const LabelPress*>(
+            label->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    }
+
     void press() const { press_(); }
 
 protected:
@@ -82,8 +89,7 @@ public:
     void doAction(const QString& action) override
     {
         if (action == pressAction()) {
-            if (const auto* press =
-                    widget()->findChild<LabelPress*>(QLatin1String(LabelPress::kName)))
+            if (const LabelPress* press = LabelPress::of(widget()))
                 press->press();
             return;
         }
@@ -97,7 +103,7 @@ private:
 QAccessibleInterface* labelButtonFactory(const QString& /*key*/, QObject* object)
 {
     auto* label = qobject_cast<QLabel*>(object);
-    if (!label || !label->findChild<LabelPress*>(QLatin1String(LabelPress::kName)))
+    if (!label || !LabelPress::of(label))
         return nullptr;
     return new LabelButtonAccessible(label);
 }

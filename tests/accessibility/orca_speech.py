@@ -52,7 +52,21 @@ def heard():
     return said
 
 
+def wait_for_orca():
+    """Orca is on the accessibility bus, listening, before the first key: a screen reader
+    that is still starting hears nothing."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for _ in range(300):
+        if any(app is not None and app.name.lower() == "orca" for app in desktop):
+            time.sleep(2)  # it registers, then loads its scripts
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def main():
+    if not wait_for_orca():
+        walk.problems.append("Orca never showed on the accessibility bus")
     app = walk.application()
     console = walk.window_named(app, "Sonarith Ver. 1.50")
     if console is None:

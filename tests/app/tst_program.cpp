@@ -295,10 +295,10 @@ void TestProgram::helpOfEachWindow_data()
                                  << "html/veln9eat.htm";
     QTest::newRow("delete F1") << "delete" << QByteArray("DeleteBtn") << true
                                << "html/veln9eat.htm";
-    // The preview asks the program's help handler by context: the file's default page.
+    // The preview asks the program's help handler by context: the reports' page.
     QTest::newRow("preview Help") << "preview" << QByteArray("HelpBtn") << false
-                                  << "html/index.htm";
-    QTest::newRow("preview F1") << "preview" << QByteArray("FindBx") << true << "html/index.htm";
+                                  << "html/velnrprt.htm";
+    QTest::newRow("preview F1") << "preview" << QByteArray("FindBx") << true << "html/velnrprt.htm";
 }
 
 // Each window's Help and F1 open its page of the help file in the data folder.
@@ -469,7 +469,8 @@ void TestProgram::faultyCatalogueAtStart()
     TToneFrm& console = started.program->ToneFrm();
     console.show();
     QVERIFY(QTest::qWaitForWindowExposed(&console));
-    QCOMPARE(services.messages.size(), 1);
+    // Told once the window stands and has the keyboard (a second at most).
+    QTRY_COMPARE(services.messages.size(), 1);
     QCOMPARE(services.messages[0].kind, UiServices::MessageKind::Error);
     QCOMPARE(services.messages[0].text, message.arg(path));
     QCOMPARE(findControl<QTableView>(console, "DBGrid1")->model()->rowCount(), 0);
