@@ -406,7 +406,8 @@ void TestBrowser::catalogueFiles()
         QVERIFY(services.messages.isEmpty());
         QVERIFY(QFile::exists(path));
     } else {
-        QCOMPARE(services.messages.size(), 1);
+        // Told once the window stands and has the keyboard (a second at most).
+        QTRY_COMPARE(services.messages.size(), 1);
         QCOMPARE(services.messages[0].kind, UiServices::MessageKind::Error);
         QVERIFY2(services.messages[0].text.contains(QLatin1String(catalogue::kFileName)),
                  qPrintable(services.messages[0].text));
