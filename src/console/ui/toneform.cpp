@@ -273,13 +273,12 @@ void TToneFrm::DataBxChange()
 // where the caret is).
 void TToneFrm::describeDigitString()
 {
+    // What sounds, as a pass reads it: each slot's digit, and "pause".
     QStringList spoken;
-    for (const QChar c : ui->NumbBx->text()) {
-        if (c.isDigit())
-            spoken << QString(c);
-        else if (c == u'P' || c == u'p')
-            spoken << QStringLiteral("pause");
-    }
+    const QString digits = ui->NumbBx->text();
+    for (auto sound = sequence::nextSound(digits, 0); sound;
+         sound = sequence::nextSound(digits, sound->index + 1))
+        spoken << (sound->slot < 0 ? QStringLiteral("pause") : QString::number(sound->slot));
     const QString hint = ui->DataBx->toolTip();
     ui->DataBx->setAccessibleDescription(
         spoken.isEmpty() ? hint : hint + QStringLiteral(". Digit string: ") + spoken.join(u' '));
